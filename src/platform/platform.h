@@ -1,0 +1,101 @@
+// The one interface between the portable core and a platform back end.
+//
+// The core decides everything; a back end puts pixels on screen, delivers
+// events and makes operating-system calls. Every text is UTF-8. Every
+// operation that can fail throws splashlaunch::Failure (app/failure.h) with
+// a message that names what is at fault.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "splash/scene.h"
+
+namespace splashlaunch {
+
+struct ProgramLocation {
+  // The program's folder as the system gives it: no trailing separator,
+  // except at the root ("/" on Linux, "C:\" on Windows).
+  std::string folder;
+  // The program's file name without its extension ("start" for start.exe).
+  std::string name;
+};
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+enum class SystemColour { window, window_text, button_text };
+
+// How a settings file without a byte-order mark is decoded.
+enum class SettingsEncoding {
+  utf8_else_windows_1252,  // Linux
+  ansi_code_page,          // Windows: the system's ANSI code page
+};
+
+// What the core's window object offers the back end's event loop. Each
+// handler returns false once the program has ended; the back end then stops
+// delivering events, tears the window down and returns exit_status().
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual bool on_load() = 0;
+  virtual bool on_tick() = 0;
+  virtual bool on_key_down(int key_code) = 0;  // 27 is Esc
+  virtual bool on_mouse_down() = 0;            // any button, on the press
+  virtual void on_closed_from_outside() = 0;   // ends, launches nothing
+  virtual int exit_status() const = 0;
+  virtual const Scene& scene() const = 0;
+};
+
+inline constexpr int key_escape = 27;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Where the program lies.
+  virtual ProgramLocation program_location() = 0;
+  virtual char path_separator() const = 0;
+
+  // Settings-file text.
+  virtual SettingsEncoding settings_encoding() const = 0;
+  // Only called for SettingsEncoding::ansi_code_page.
+  virtual std::string ansi_to_utf8(std::string_view bytes) const = 0;
+
+  // Display.
+  virtual double twips_per_pixel() = 0;  // 1440 / DPI
+  virtual PixelSize screen_size() = 0;   // primary display, pixels
+  virtual Colour system_colour(SystemColour which) = 0;
+
+  // Decodes the picture in `path` by its content. `shown_size` is the size it
+  // will be drawn at when that is known (stretched), so a decoder may decode
+  // no larger than that; width() and height() still report the picture's own
+  // size.
+  virtual std::shared_ptr<const Picture> load_picture(
+      const std::string& path, std::optional<PixelSize> shown_size) = 0;
+
+  // Opens `file` with the desktop's association. Returns once the open has
+  // been handed over; throws when it cannot be.
+  virtual void shell_open(const std::string& file, int show_command) = 0;
+  // Starts `command_line` (Windows-style quoting) as a new process, without
+  // waiting for it.
+  virtual void start_command_line(const std::string& command_line,
+                                  int show_command) = 0;
+
+  // Tells the user what failed: on standard error and, when a display can be
+  // had, on screen. Returns once the user has seen it.
+  virtual void report_failure(const std::string& message) = 0;
+
+  // Creates the window of `events.scene()` (not yet shown) and starts the
+  // 1000 ms timer; raises Load; shows the window as the active window when
+  // the program is still running and the scene asks for it; then delivers
+  // events one at a time until a handler returns false or the window is
+  // closed from outside. Returns the exit status.
+  virtual int run(WindowEvents& events) = 0;
+};
+
+}  // namespace splashlaunch
