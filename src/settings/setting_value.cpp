@@ -1,0 +1,168 @@
+#include "settings/setting_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "app/failure.h"
+
+namespace splashlaunch {
+
+SettingValue SettingValue::make_boolean(bool b) {
+  SettingValue v;
+  v.kind_ = Kind::boolean;
+  v.boolean_ = b;
+  return v;
+}
+
+SettingValue SettingValue::make_number(double n) {
+  SettingValue v;
+  v.kind_ = Kind::number;
+  v.number_ = n;
+  return v;
+}
+
+SettingValue SettingValue::make_text(std::string t) {
+  SettingValue v;
+  v.kind_ = Kind::text;
+  v.text_ = std::move(t);
+  return v;
+}
+
+SettingValue& SettingValue::set_origin(std::string origin) {
+  origin_ = std::move(origin);
+  return *this;
+}
+
+bool SettingValue::is_keyword(const char* keyword) const {
+  return kind_ == Kind::text && text_ == keyword;
+}
+
+bool SettingValue::is_true() const {
+  return (kind_ == Kind::boolean && boolean_) || (kind_ == Kind::number && number_ == -1);
+}
+
+bool SettingValue::is_false() const {
+  return (kind_ == Kind::boolean && !boolean_) || (kind_ == Kind::number && number_ == 0) ||
+         kind_ == Kind::empty;
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string where(const SettingValue& v) {
+  return v.origin().empty() ? std::string() : v.origin() + ": ";
+}
+
+}  // namespace
+
+bool parse_decimal(const std::string& s, double& out) {
+  std::size_t i = 0;
+  std::size_t n = s.size();
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  std::size_t digits_start = i;
+  std::size_t digits = 0;
+  while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0 || i != n) return false;
+  double value = 0;
+  // from_chars takes no leading '+', and its parse is exact (round to
+  // nearest), unlike strtod it ignores the locale.
+  auto [ptr, ec] = std::from_chars(s.data() + digits_start, s.data() + n, value);
+  if (ec == std::errc::result_out_of_range) return false;
+  if (ec != std::errc() || ptr != s.data() + n) return false;
+  out = negative ? -value : value;
+  return true;
+}
+
+std::string format_number(double n) {
+  if (n == 0) return "0";  // also for -0
+  char buffer[400];
+  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, n, std::chars_format::fixed);
+  if (ec != std::errc()) return "?";
+  return std::string(buffer, ptr);
+}
+
+double SettingValue::to_number() const {
+  switch (kind_) {
+    case Kind::empty:
+      return 0;
+    case Kind::boolean:
+      return boolean_ ? -1 : 0;
+    case Kind::number:
+      return number_;
+    case Kind::text: {
+      std::size_t b = 0, e = text_.size();
+      while (b < e && is_blank(text_[b])) ++b;
+      while (e > b && is_blank(text_[e - 1])) --e;
+      double value = 0;
+      if (parse_decimal(text_.substr(b, e - b), value)) return value;
+      throw Failure(where(*this) + quoted(text_) + " is not a number");
+    }
+  }
+  return 0;
+}
+
+std::int32_t SettingValue::to_integer() const {
+  double n = to_number();
+  // nearbyint rounds in the current mode, which nothing here changes from
+  // round-to-nearest-even.
+  double r = std::nearbyint(n);
+  if (!(r >= std::numeric_limits<std::int32_t>::min() &&
+        r <= std::numeric_limits<std::int32_t>::max())) {
+    throw Failure(where(*this) + describe() + " is too large for a whole number");
+  }
+  return static_cast<std::int32_t>(r);
+}
+
+std::string SettingValue::to_text() const {
+  switch (kind_) {
+    case Kind::empty:
+      return {};
+    case Kind::boolean:
+      return boolean_ ? "True" : "False";
+    case Kind::number:
+      return format_number(number_);
+    case Kind::text:
+      return text_;
+  }
+  return {};
+}
+
+std::string SettingValue::describe() const {
+  switch (kind_) {
+    case Kind::empty:
+      return "(empty)";
+    case Kind::boolean:
+      return boolean_ ? "#TRUE#" : "#FALSE#";
+    case Kind::number:
+      return format_number(number_);
+    case Kind::text:
+      return quoted(text_);
+  }
+  return {};
+}
+
+SettingValue loose_add(const SettingValue& a, const SettingValue& b) {
+  using Kind = SettingValue::Kind;
+  if (a.kind() == Kind::text && b.kind() == Kind::text) {
+    return SettingValue::make_text(a.text() + b.text()).set_origin(a.origin());
+  }
+  if (a.is_empty()) return b;
+  if (b.is_empty()) return a;
+  // A number among the pieces makes the whole step numeric; the message
+  // says which side could not be taken to number.
+  double sum = a.to_number() + b.to_number();
+  return SettingValue::make_number(sum);
+}
+
+}  // namespace splashlaunch
