@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "app/failure.h"
+#include "form1_support.h"
+
+namespace splashlaunch {
+namespace {
+
+using testing::default_items;
+using testing::Splash;
+
+std::map<int, std::string> items_with(std::map<int, std::string> changes) {
+  auto items = default_items();
+  for (auto& [k, v] : changes) items[k] = v;
+  return items;
+}
+
+void expect_rect(const Rect& r, double l, double t, double w, double h, const char* what) {
+  EXPECT_EQ(r.left, l) << what;
+  EXPECT_EQ(r.top, t) << what;
+  EXPECT_EQ(r.width, w) << what;
+  EXPECT_EQ(r.height, h) << what;
+}
+
+TEST(LayOutSplash, PictureAreaOnly) {
+  Splash s(items_with({{12, "40"}, {14, "30"}, {28, "#FALSE#"}, {38, "#FALSE#"},
+                       {16, "0"}, {18, "0"}}));
+  s.lay_out();
+  expect_rect(s.window(), 0, 0, 600, 450, "window");
+  expect_rect(s.rect(ElementId::virsma), 0, 0, 600, 450, "virsma");
+  expect_rect(s.rect(ElementId::logo_malas), 0, 0, 600, 450, "logo_malas");
+  expect_rect(s.rect(ElementId::logo), 0, 0, 600, 450, "logo");
+  EXPECT_TRUE(s.element(ElementId::logo).stretch);
+  for (ElementId hidden : {ElementId::tekst_bar_text, ElementId::text_bar_background,
+                           ElementId::text_bar_line, ElementId::apaksa, ElementId::progress}) {
+    EXPECT_FALSE(s.element(hidden).visible);
+  }
+  // Stretched pictures are decoded no larger than shown.
+  ASSERT_TRUE(s.platform.last_shown_size.has_value());
+  EXPECT_EQ(s.platform.last_shown_size->width, 40);
+  EXPECT_EQ(s.platform.picture_loads.at(0), testing::picture_path);
+}
+
+TEST(LayOutSplash, TwoTextLinesAndBothBars) {
+  Splash s(items_with({{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}, {20, "5"},
+                       {36, "255"}, {42, "65280"}, {34, "\"Center\""}}));
+  s.lay_out();
+  // At 15 twips a pixel the 710-twip bar is 47.33 pixels: it gets 47 (705
+  // twips), and so on for every length that is not a whole pixel.
+  expect_rect(s.rect(ElementId::text_bar_background), 0, 450, 600, 705, "text bar");
+  expect_rect(s.rect(ElementId::tekst_bar_text), 105, 600, 405, 510, "text");
+  expect_rect(s.rect(ElementId::text_bar_line), 0, 450, 600, 45, "accent line");
+  expect_rect(s.rect(ElementId::apaksa), 0, 1155, 600, 300, "track");
+  // One fifth of the track, 100 twips taller than it: cut at the window.
+  expect_rect(s.rect(ElementId::progress), 0, 1155, 120, 405, "bar");
+  EXPECT_EQ(s.window().height, 450 + 705 + 300);
+  EXPECT_EQ(s.form->progress_step(), 120);
+  EXPECT_EQ(s.element(ElementId::text_bar_line).fill, 255u);
+  EXPECT_EQ(s.element(ElementId::progress).fill, 65280u);
+  EXPECT_EQ(s.element(ElementId::tekst_bar_text).alignment, Alignment::center);
+  expect_rect(s.rect(ElementId::virsma), 0, 0, 600, 1455, "virsma");
+}
+
+TEST(LayOutSplash, Positions) {
+  // 400 × 300 picture, one text line (455 twips, 30 whole pixels) and a
+  // 10-pixel bar: the window is 6000 × 5100 twips on a 19200 × 15360 screen.
+  struct Case {
+    const char *h, *v;
+    double left, top;
+  } cases[] = {
+      {"\"Center\"", "\"Center\"", 6600, 5130},
+      {"\"Right\"", "\"Down\"", 13200, 10260},
+      {"\"Right2\"", "\"Down2\"", 12750, 9810},
+      {"\"Right2\"", "\"Down3\"", 12750, 9360},
+      {"0", "0", 0, 0},
+      {"10", "-20", 150, -300},
+      {"\"center\"", "\"Centre\"", 0, 0},  // not keywords: numbers, which fail
+  };
+  for (const Case& c : cases) {
+    Splash s(items_with({{16, c.h}, {18, c.v}}));
+    if (std::string(c.h) == "\"center\"") {
+      EXPECT_THROW(s.lay_out(), Failure);
+      continue;
+    }
+    s.lay_out();
+    EXPECT_EQ(s.window().width, 6000);
+    EXPECT_EQ(s.window().height, 4500 + 450 + 150);
+    EXPECT_EQ(s.window().left, c.left) << c.h;
+    EXPECT_EQ(s.window().top, c.top) << c.v;
+  }
+}
+
+TEST(LayOutSplash, UnstretchedPictureKeepsItsOwnSize) {
+  Splash s(items_with({{26, "#FALSE#"}}), {800, 600});
+  s.lay_out();
+  expect_rect(s.rect(ElementId::logo), 0, 0, 12000, 9000, "logo");
+  EXPECT_EQ(s.window().width, 6000);
+  EXPECT_FALSE(s.platform.last_shown_size.has_value());
+  // The bars still lie on the picture area's bottom, covering the picture.
+  EXPECT_EQ(s.rect(ElementId::text_bar_background).top, 4500);
+}
+
+TEST(LayOutSplash, SnapsEveryLengthAtOtherDpi) {
+  // 144 DPI: 10 twips a pixel. A 455-twip text bar is 45.5 pixels and gets
+  // 46; the later steps build on the 460 the window really has.
+  Splash s(items_with({{12, "40"}, {14, "30"}, {38, "#FALSE#"}}), {40, 30}, 10);
+  s.lay_out();
+  EXPECT_EQ(s.rect(ElementId::text_bar_background).height, 460);
+  EXPECT_EQ(s.window().height, 450 + 460);
+  EXPECT_EQ(s.rect(ElementId::tekst_bar_text).height, 260);
+  EXPECT_EQ(s.platform.last_shown_size->width, 60);
+}
+
+TEST(LayOutSplash, FailuresNameTheItem) {
+  struct Case {
+    std::map<int, std::string> changes;
+    const char* expected;
+  } cases[] = {
+      {{{20, "0"}}, "item 20 (duration): 0 cannot be the duration"},
+      {{{20, ""}}, "item 20 (duration): (empty) cannot be the duration"},
+      {{{12, "wide"}}, "item 12 (splash_width): \"wide\" is not a number"},
+      {{{36, "\"red\""}}, "item 36 (text_bar_line_color): \"red\" is not a number"},
+      {{{42, "#x"}}, "item 42 (progress_color): \"#x\" is not a number"},
+      {{{32, "two"}}, "item 32 (text_bar_lines): \"two\" is not a number"},
+      {{{14, "-5"}}, "item 14 (splash_height): -5 is negative"},
+      {{{12, "100000"}}, "item 12 (splash_width): 100000 is too large"},
+      {{{16, "\"left\""}}, "item 16 (horizontal_position): \"left\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    Splash s(items_with(c.changes));
+    try {
+      s.lay_out();
+      ADD_FAILURE() << c.expected;
+    } catch (const Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.expected), std::string::npos) << f.what();
+    }
+  }
+  // A bar's items are only used when the bar is shown.
+  Splash hidden(items_with({{38, "#FALSE#"}, {20, "0"}, {42, "x"}, {28, "#FALSE#"}, {32, "x"}}));
+  EXPECT_NO_THROW(hidden.lay_out());
+}
+
+TEST(LayOutSplash, MissingPictureFails) {
+  Splash s(default_items());
+  s.platform.pictures.clear();
+  EXPECT_THROW(s.lay_out(), Failure);
+}
+
+}  // namespace
+}  // namespace splashlaunch

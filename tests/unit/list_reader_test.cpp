@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/failure.h"
+#include "fake_platform.h"
+#include "settings/list_reader.h"
+
+namespace splashlaunch {
+namespace {
+
+ByteSource from_string(const std::string& s) {
+  auto pos = std::make_shared<std::size_t>(0);
+  return [s, pos](char* buffer, std::size_t size) {
+    std::size_t n = std::min(size, s.size() - *pos);
+    std::memcpy(buffer, s.data() + *pos, n);
+    *pos += n;
+    return n;
+  };
+}
+
+std::vector<std::string> items_of(const std::string& input, std::size_t wanted = 48) {
+  std::vector<std::string> out;
+  for (const RawItem& item : read_raw_items(from_string(input), wanted, "QRS.dat").items) {
+    out.push_back((item.quoted ? "q:" : "") + item.bytes);
+  }
+  return out;
+}
+
+using Items = std::vector<std::string>;
+
+TEST(ListReader, SeparatorsAndBlanks) {
+  struct Case {
+    const char* name;
+    std::string input;
+    Items expected;
+  } cases[] = {
+      {"commas and CR LF", "a,b\r\nc", {"a", "b", "c"}},
+      {"lone LF and lone CR", "a\nb\rc", {"a", "b", "c"}},
+      {"CR LF is one line end", "a\r\n\r\nb", {"a", "", "b"}},
+      {"empty line is an empty item", "a\n\nb", {"a", "", "b"}},
+      {"last line end starts no item", "a\n", {"a"}},
+      {"trailing comma closes an empty item", "a,", {"a", ""}},
+      {"empty input has no items", "", {}},
+      {"blanks and tabs around", "  x y  ,\tz\t\r\n", {"x y", "z"}},
+      {"quoted keeps commas and blanks", "\" a, b \",c", {"q: a, b ", "c"}},
+      {"text after the closing quote skipped", "\"a\" junk ,c", {"q:a", "c"}},
+      {"quoted runs over line ends", "\"a\r\nb\",c", {"q:a\r\nb", "c"}},
+      {"empty quotes", "\"\",x", {"q:", "x"}},
+      {"quote inside an unquoted item is text", "a\"b,c", {"a\"b", "c"}},
+      {"byte-order mark skipped", "\xEF\xBB\xBFx,y", {"x", "y"}},
+      {"partial mark is text", "\xEF\xBBx,y", {"\xEF\xBBx", "y"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(items_of(c.input), c.expected) << c.name;
+}
+
+TEST(ListReader, ReadsOnlyTheWantedItems) {
+  EXPECT_EQ(items_of("a,b,c,d", 2), (Items{"a", "b"}));
+
+  // 48 items on the first line, then an endless stream: the reader must stop
+  // after a bounded look-ahead, not read on.
+  std::string first_line;
+  for (int i = 0; i < 48; ++i) first_line += std::to_string(i) + ",";
+  std::size_t served = 0;
+  ByteSource endless = [&](char* buffer, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      std::size_t at = served + i;
+      buffer[i] = at < first_line.size() ? first_line[at] : 'x';
+    }
+    served += size;
+    return size;
+  };
+  ReadResult r = read_raw_items(endless, 48, "QRS.dat");
+  EXPECT_EQ(r.items.size(), 48u);
+  EXPECT_LE(served, 64u * 1024u);
+}
+
+TEST(ListReader, FaultsNameFileAndItem) {
+  struct Case {
+    std::string input;
+    const char* expected;
+  } cases[] = {
+      {"a,\"open", "QRS.dat item 2: the double quote that opens it is never closed"},
+      {"a,b\nc", nullptr},
+      {std::string("a,b") + '\0' + "c", "QRS.dat item 2: holds a NUL byte"},
+      {"a," + std::string(max_item_bytes + 1, 'x'), "QRS.dat item 2: is longer than 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    if (!c.expected) {
+      EXPECT_NO_THROW(items_of(c.input));
+      continue;
+    }
+    try {
+      items_of(c.input);
+      ADD_FAILURE() << "no failure for " << c.expected;
+    } catch (const Failure& f) {
+      EXPECT_EQ(std::string(f.what()).rfind(c.expected, 0), 0u) << f.what();
+    }
+  }
+}
+
+TEST(ListReader, TypesUnquotedItems) {
+  struct Case {
+    const char* text;
+    SettingValue::Kind kind;
+  } cases[] = {
+      {"#TRUE#", SettingValue::Kind::boolean}, {"#FALSE#", SettingValue::Kind::boolean},
+      {"#true#", SettingValue::Kind::text},    {"300", SettingValue::Kind::number},
+      {"-2.5", SettingValue::Kind::number},    {"", SettingValue::Kind::empty},
+      {"max", SettingValue::Kind::text},       {"12px", SettingValue::Kind::text},
+  };
+  for (const Case& c : cases) EXPECT_EQ(type_unquoted(c.text).kind(), c.kind) << c.text;
+}
+
+TEST(ListReader, DecodesTheFileAsOneEncoding) {
+  testing::FakePlatform platform;
+  struct Case {
+    std::string input;
+    std::string first_item;
+    const char* encoding;
+  } cases[] = {
+      {"\"K\xC4\x81rlis\",x", "K\xC4\x81rlis", "UTF-8"},
+      // One byte that is not UTF-8 makes the whole file Windows-1252.
+      {"\"caf\xC3\xA9\",\"\xE9\x80\"", "caf\xC3\x83\xC2\xA9", "Windows-1252"},
+      {"\xEF\xBB\xBF\"\xC3\xA9\"", "\xC3\xA9", "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SettingsItems items =
+        type_items(read_raw_items(from_string(c.input), 48, "QRS.dat"), "QRS.dat", platform);
+    EXPECT_EQ(items.values.at(0).text(), c.first_item);
+    EXPECT_EQ(items.encoding, c.encoding);
+  }
+  SettingsItems w = type_items(read_raw_items(from_string("\xE9\x80"), 48, "Q"), "Q", platform);
+  EXPECT_EQ(w.values.at(0).text(), "\xC3\xA9\xE2\x82\xAC");  // é€
+
+  EXPECT_THROW(type_items(read_raw_items(from_string("\xEF\xBB\xBF\xE9"), 48, "Q"), "Q", platform),
+               Failure);
+}
+
+}  // namespace
+}  // namespace splashlaunch

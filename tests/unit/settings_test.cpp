@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "app/failure.h"
+#include "fake_platform.h"
+#include "settings/splash_settings.h"
+#include "settings_fixture.h"
+
+namespace splashlaunch {
+namespace {
+
+using testing::default_items;
+using testing::FakePlatform;
+using testing::settings_text;
+using testing::TempLauncher;
+
+std::string failure_of(const TempLauncher& dir) {
+  FakePlatform platform;
+  try {
+    read_settings(dir.base_path(), platform);
+  } catch (const Failure& f) {
+    return f.what();
+  }
+  return "";
+}
+
+TEST(ReadSettings, FillsTheRecordFromTheUsedItems) {
+  TempLauncher dir;
+  dir.write(settings_text(default_items()));
+  FakePlatform platform;
+  SplashSettings s = read_settings(dir.base_path(), platform);
+  EXPECT_EQ(s.target_file.text(), "readme.txt");
+  EXPECT_EQ(s.window_state.number(), 1);  // "NORMAL" converted
+  EXPECT_TRUE(s.show_splash.is_true());
+  EXPECT_EQ(s.splash_width.number(), 400);
+  EXPECT_EQ(s.text_bar_caption.text(), "Starting");
+  EXPECT_TRUE(s.launch_mode.is_keyword("without shell"));
+  EXPECT_NE(s.duration.origin().find("QRS.dat item 20 (duration)"), std::string::npos);
+}
+
+TEST(ReadSettings, OneLineReadsLikeManyLines) {
+  auto items = default_items();
+  TempLauncher many, one;
+  many.write(settings_text(items));
+  std::string line = settings_text(items, 48, ",");
+  one.write(line.substr(0, line.size() - 1) + "\r\n");
+  FakePlatform platform;
+  SplashSettings a = read_settings(many.base_path(), platform);
+  SplashSettings b = read_settings(one.base_path(), platform);
+  for (int item = 1; item <= 48; ++item) {
+    if (auto field = settings_field(item)) {
+      EXPECT_EQ((a.*field).describe(), (b.*field).describe()) << "item " << item;
+    }
+  }
+}
+
+TEST(ReadSettings, ItemCount) {
+  struct Case {
+    int count;
+    const char* failure;
+  } cases[] = {
+      {47, "holds 47 items; QRS.dat needs 48 items"},
+      {48, nullptr},
+      {49, nullptr},
+      {0, "holds 0 items"},
+  };
+  for (const Case& c : cases) {
+    TempLauncher dir;
+    dir.write(settings_text(default_items(), c.count));
+    std::string got = failure_of(dir);
+    if (c.failure) {
+      EXPECT_NE(got.find(c.failure), std::string::npos) << got;
+      EXPECT_NE(got.find(dir.content().string()), std::string::npos) << got;
+    } else {
+      EXPECT_EQ(got, "") << c.count;
+    }
+  }
+}
+
+TEST(ReadSettings, ValuesKeepTheirKindUntilUsed) {
+  auto items = default_items();
+  items[12] = "\"300\"";
+  items[8] = "max";
+  TempLauncher dir;
+  dir.write(settings_text(items));
+  FakePlatform platform;
+  SplashSettings s = read_settings(dir.base_path(), platform);
+  EXPECT_EQ(s.splash_width.kind(), SettingValue::Kind::text);
+  EXPECT_EQ(s.splash_width.to_number(), 300);
+  EXPECT_TRUE(s.window_state.is_keyword("max"));  // not converted: case differs
+  EXPECT_THROW(s.window_state.to_integer(), Failure);
+}
+
+TEST(ReadSettings, WindowStateKeywords) {
+  struct Case {
+    const char* raw;
+    SettingValue::Kind kind;
+    double number;
+  } cases[] = {{"\"MAX\"", SettingValue::Kind::number, 3}, {"\"MIN\"", SettingValue::Kind::number, 2},
+               {"NORMAL", SettingValue::Kind::number, 1},  {"7", SettingValue::Kind::number, 7},
+               {"", SettingValue::Kind::empty, 0},         {"\"Max\"", SettingValue::Kind::text, 0}};
+  for (const Case& c : cases) {
+    auto items = default_items();
+    items[8] = c.raw;
+    TempLauncher dir;
+    dir.write(settings_text(items));
+    FakePlatform platform;
+    SplashSettings s = read_settings(dir.base_path(), platform);
+    EXPECT_EQ(s.window_state.kind(), c.kind) << c.raw;
+    if (c.kind == SettingValue::Kind::number) {
+      EXPECT_EQ(s.window_state.number(), c.number);
+    }
+  }
+}
+
+TEST(ReadSettings, MissingPlaces) {
+  TempLauncher dir;
+  std::filesystem::remove_all(dir.content());
+  EXPECT_NE(failure_of(dir).find("The settings folder"), std::string::npos);
+  std::filesystem::create_directories(dir.content());
+  EXPECT_NE(failure_of(dir).find("The settings file"), std::string::npos);
+  EXPECT_NE(failure_of(dir).find("does not exist"), std::string::npos);
+  std::filesystem::create_directories(dir.content() / "QRS.dat");
+  EXPECT_NE(failure_of(dir).find("is a folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace splashlaunch
