@@ -1,0 +1,178 @@
+#include "platform/linux/linux_platform.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "app/failure.h"
+#include "platform/linux/message_window.h"
+#include "platform/linux/picture_loader.h"
+#include "platform/linux/process.h"
+#include "platform/linux/program_path.h"
+#include "platform/linux/splash_window.h"
+#include "platform/linux/x_display.h"
+
+namespace splashlaunch {
+
+namespace {
+
+constexpr std::chrono::milliseconds tick_interval{1000};
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform() = default;
+
+LinuxPlatform::~LinuxPlatform() {
+  window_.reset();
+  if (display_) XCloseDisplay(display_);
+}
+
+ProgramLocation LinuxPlatform::program_location() { return linux_program_location(); }
+
+std::string LinuxPlatform::ansi_to_utf8(std::string_view bytes) const {
+  // Never asked for on Linux (settings_encoding says so); the bytes are
+  // handed back rather than guessed at.
+  return std::string(bytes);
+}
+
+Display* LinuxPlatform::display() {
+  if (display_) return display_;
+  display_ = open_x_display();
+  if (!display_) {
+    std::string name = x_display_name();
+    throw Failure(name.empty()
+                      ? "The splash cannot be shown: no display is set (DISPLAY is empty)."
+                      : "The splash cannot be shown: the display " + quoted(name) +
+                            " could not be opened.");
+  }
+  return display_;
+}
+
+double LinuxPlatform::twips_per_pixel() {
+  if (!dpi_) dpi_ = x_dpi(display());
+  return 1440.0 / *dpi_;
+}
+
+PixelSize LinuxPlatform::screen_size() {
+  Display* d = display();
+  int screen = DefaultScreen(d);
+  return {DisplayWidth(d, screen), DisplayHeight(d, screen)};
+}
+
+Colour LinuxPlatform::system_colour(SystemColour which) {
+  switch (which) {
+    case SystemColour::window: return 0xFFFFFF;
+    case SystemColour::window_text: return 0x000000;
+    case SystemColour::button_text: return 0x000000;
+  }
+  return 0;
+}
+
+std::shared_ptr<const Picture> LinuxPlatform::load_picture(const std::string& path,
+                                                           std::optional<PixelSize> shown_size) {
+  return load_picture_file(path, shown_size);
+}
+
+// Linux has no window state to hand a new process, so show_command goes
+// unused here.
+void LinuxPlatform::shell_open(const std::string& file, int) { linux_shell_open(file); }
+
+void LinuxPlatform::start_command_line(const std::string& command_line, int) {
+  linux_start_command_line(command_line);
+}
+
+void LinuxPlatform::report_failure(const std::string& message) {
+  std::string line = message;
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  std::cerr << "splashlaunch: " << line << std::endl;
+
+  reporting_failure_ = true;
+  // Shown on the splash's own connection when there is one, so the splash
+  // keeps repainting beneath the message as a Windows message box's owner
+  // does.
+  show_message_window(display_, message, [this](XEvent& event) {
+    if (window_ && event.xany.window == window_->window() && event.type == Expose) {
+      window_->handle(event);
+    }
+  });
+  reporting_failure_ = false;
+}
+
+bool LinuxPlatform::show_scene(const Scene& scene) {
+  if (!window_) {
+    if (!scene.window_visible) return true;
+    // Load has asked for the display's DPI already, so it is open; should
+    // it not be, the user hears why nothing appears.
+    if (!display_) display_ = open_x_display();
+    if (!display_) {
+      report_failure("The splash cannot be shown: the display " + quoted(x_display_name()) +
+                     " could not be opened.");
+      return false;
+    }
+    window_ = std::make_unique<SplashWindow>(display_, scene);
+  }
+  window_->show_scene(scene);
+  return true;
+}
+
+std::optional<bool> LinuxPlatform::deliver(WindowEvents& events, const XEvent& event) {
+  if (!window_ || event.xany.window != window_->window()) return std::nullopt;
+  SplashInput input = window_->handle(event);
+  switch (input.kind) {
+    case SplashInput::Kind::key_down: return events.on_key_down(input.key_code);
+    case SplashInput::Kind::mouse_down: return events.on_mouse_down();
+    case SplashInput::Kind::closed: events.on_closed_from_outside(); return false;
+    case SplashInput::Kind::none: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+int LinuxPlatform::finish(WindowEvents& events) {
+  window_.reset();
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  on_x_connection_lost(nullptr);
+  events_ = nullptr;
+  return events.exit_status();
+}
+
+int LinuxPlatform::run(WindowEvents& events) {
+  // Timer1 runs from the window's creation, which is now; its ticks are
+  // only handled once Load has returned.
+  const auto created = std::chrono::steady_clock::now();
+  events_ = &events;
+  on_x_connection_lost([this] {
+    if (reporting_failure_) return 1;
+    events_->on_closed_from_outside();
+    return events_->exit_status();
+  });
+
+  if (!events.on_load()) return finish(events);
+  if (!show_scene(events.scene())) {
+    finish(events);
+    return 1;
+  }
+
+  auto next_tick = created + tick_interval;
+  for (;;) {
+    std::optional<bool> handled;
+    if (std::chrono::steady_clock::now() >= next_tick) {
+      handled = events.on_tick();
+      // Each deadline follows the last, so ticks do not drift; ticks missed
+      // while a handler ran are merged into one, as Windows merges timer
+      // messages.
+      auto now = std::chrono::steady_clock::now();
+      do next_tick += tick_interval;
+      while (next_tick <= now);
+    } else if (x_wait_for_event(window_ ? display_ : nullptr, next_tick)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      handled = deliver(events, event);
+    }
+    if (!handled) continue;  // no handler ran: nothing to repaint
+    if (!*handled || !show_scene(events.scene())) return finish(events);
+  }
+}
+
+}  // namespace splashlaunch

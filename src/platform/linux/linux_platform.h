@@ -1,0 +1,63 @@
+// The Linux/X11 back end: Xlib for the window and its events, cairo and
+// Pango for drawing, libjpeg-turbo and libpng for the picture, xdg-open and
+// posix_spawnp for launching.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace splashlaunch {
+
+class SplashWindow;
+
+class LinuxPlatform : public Platform {
+ public:
+  LinuxPlatform();
+  ~LinuxPlatform() override;
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  ProgramLocation program_location() override;
+  char path_separator() const override { return '/'; }
+  SettingsEncoding settings_encoding() const override {
+    return SettingsEncoding::utf8_else_windows_1252;
+  }
+  std::string ansi_to_utf8(std::string_view bytes) const override;
+
+  double twips_per_pixel() override;
+  PixelSize screen_size() override;
+  Colour system_colour(SystemColour which) override;
+
+  std::shared_ptr<const Picture> load_picture(const std::string& path,
+                                              std::optional<PixelSize> shown_size) override;
+
+  void shell_open(const std::string& file, int show_command) override;
+  void start_command_line(const std::string& command_line, int show_command) override;
+
+  void report_failure(const std::string& message) override;
+
+  int run(WindowEvents& events) override;
+
+ private:
+  // The connection, opened on first need; throws Failure when there is none.
+  Display* display();
+  // Creates the window on first need and brings it in line with the
+  // scene; false when it cannot be shown (and the user has been told).
+  bool show_scene(const Scene& scene);
+  // The handler's result for input on the splash; nullopt when the event
+  // ran no handler.
+  std::optional<bool> deliver(WindowEvents& events, const XEvent& event);
+  int finish(WindowEvents& events);
+
+  Display* display_ = nullptr;
+  std::optional<double> dpi_;
+  std::unique_ptr<SplashWindow> window_;
+  WindowEvents* events_ = nullptr;
+  bool reporting_failure_ = false;
+};
+
+}  // namespace splashlaunch

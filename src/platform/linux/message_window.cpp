@@ -1,0 +1,242 @@
+#include "platform/linux/message_window.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/linux/x_display.h"
+
+namespace splashlaunch {
+
+namespace {
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool contains(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+};
+
+// Sizes at 96 DPI, scaled to the screen's.
+struct Look {
+  double scale = 1;
+  int px(double at_96) const { return static_cast<int>(std::lround(at_96 * scale)); }
+};
+
+PangoLayout* message_layout(cairo_t* cr, const std::string& text, const Look& look) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("Sans");
+  pango_font_description_set_absolute_size(font, look.px(13) * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  return layout;
+}
+
+struct MessageWindow {
+  Display* display = nullptr;
+  Window window = 0;
+  Atom delete_window = 0;
+  Look look;
+  std::string text;  // valid UTF-8
+  int width = 0, height = 0;
+  Box icon, message, button;
+  bool pressed = false;
+  bool closed = false;
+
+  void lay_out(cairo_t* measure) {
+    int margin = look.px(16);
+    icon = {margin, margin, look.px(32), look.px(32)};
+    PangoLayout* layout = message_layout(measure, text, look);
+    pango_layout_set_width(layout, look.px(380) * PANGO_SCALE);
+    // Paths often hold no spaces; they may break anywhere rather than run
+    // off the window.
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    int tw = 0, th = 0;
+    pango_layout_get_pixel_size(layout, &tw, &th);
+    g_object_unref(layout);
+    int text_left = icon.x + icon.width + look.px(14);
+    message = {text_left, margin + std::max(0, (icon.height - th) / 2), look.px(380), th};
+    width = std::max(text_left + tw + margin, look.px(300));
+    int content_bottom = std::max(icon.y + icon.height, message.y + th);
+    button = {0, content_bottom + look.px(20), look.px(88), look.px(28)};
+    button.x = width - margin - button.width;
+    height = button.y + button.height + margin;
+  }
+
+  void paint(cairo_t* cr) {
+    cairo_push_group(cr);
+    cairo_set_source_rgb(cr, 0.96, 0.96, 0.96);
+    cairo_paint(cr);
+
+    // The error sign: a red disc with a white cross.
+    double r = icon.width / 2.0, cx = icon.x + r, cy = icon.y + r;
+    cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
+    cairo_set_source_rgb(cr, 0.80, 0.13, 0.13);
+    cairo_fill(cr);
+    double arm = r * 0.42;
+    cairo_set_line_width(cr, std::max(2.0, r * 0.2));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, cx - arm, cy - arm);
+    cairo_line_to(cr, cx + arm, cy + arm);
+    cairo_move_to(cr, cx + arm, cy - arm);
+    cairo_line_to(cr, cx - arm, cy + arm);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+
+    PangoLayout* layout = message_layout(cr, text, look);
+    pango_layout_set_width(layout, message.width * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, message.x, message.y);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+
+    // The default button: accent-coloured border, darker while held down.
+    cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
+    double fill = pressed ? 0.80 : 0.90;
+    cairo_set_source_rgb(cr, fill, fill, fill);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.47, 0.84);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    PangoLayout* ok = message_layout(cr, "OK", look);
+    int ow = 0, oh = 0;
+    pango_layout_get_pixel_size(ok, &ow, &oh);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, button.x + (button.width - ow) / 2, button.y + (button.height - oh) / 2);
+    pango_cairo_show_layout(cr, ok);
+    g_object_unref(ok);
+
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_surface_flush(cairo_get_target(cr));
+  }
+
+  void handle(XEvent& event, cairo_t* cr) {
+    switch (event.type) {
+      case Expose:
+        if (event.xexpose.count == 0) paint(cr);
+        break;
+      case MapNotify:
+        x_take_focus(display, window);
+        break;
+      case KeyPress: {
+        KeySym key = XLookupKeysym(&event.xkey, 0);
+        if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space) {
+          closed = true;
+        }
+        break;
+      }
+      case ButtonPress:
+        if (event.xbutton.button == Button1 && button.contains(event.xbutton.x, event.xbutton.y)) {
+          pressed = true;
+          paint(cr);
+        }
+        break;
+      case ButtonRelease:
+        if (pressed && event.xbutton.button == Button1) {
+          pressed = false;
+          closed = button.contains(event.xbutton.x, event.xbutton.y);
+          if (!closed) paint(cr);
+        }
+        break;
+      case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) closed = true;
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+std::optional<SteadyTime> timeout_deadline() {
+  const char* value = std::getenv("SPLASHLAUNCH_MESSAGE_TIMEOUT");
+  if (!value || !*value) return std::nullopt;
+  char* end = nullptr;
+  double seconds = std::strtod(value, &end);
+  if (end == value || !(seconds >= 0) || seconds > 1e6) return std::nullopt;
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+             std::chrono::duration<double>(seconds));
+}
+
+std::string valid_utf8(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result = valid;
+  g_free(valid);
+  return result;
+}
+
+}  // namespace
+
+bool show_message_window(Display* shared, const std::string& message,
+                         const std::function<void(XEvent&)>& other_event) {
+  Display* display = shared ? shared : open_x_display();
+  if (!display) return false;
+  std::optional<SteadyTime> deadline = timeout_deadline();
+
+  MessageWindow box;
+  box.display = display;
+  box.text = valid_utf8(message);
+  box.look.scale = x_dpi(display) / 96.0;
+  {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* measure = cairo_create(scratch);
+    box.lay_out(measure);
+    cairo_destroy(measure);
+    cairo_surface_destroy(scratch);
+  }
+
+  int screen = DefaultScreen(display);
+  int x = (DisplayWidth(display, screen) - box.width) / 2;
+  int y = (DisplayHeight(display, screen) - box.height) / 2;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = x_pixel(display, 0xF5F5F5);
+  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                          StructureNotifyMask;
+  box.window = XCreateWindow(display, RootWindow(display, screen), x, y,
+                             static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
+                             0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWEventMask, &attributes);
+  x_set_title(display, box.window, "splashlaunch");
+  x_set_window_type(display, box.window, "_NET_WM_WINDOW_TYPE_DIALOG");
+  x_set_fixed_geometry(display, box.window, x, y, box.width, box.height);
+  box.delete_window = x_accept_delete(display, box.window);
+
+  cairo_surface_t* surface = cairo_xlib_surface_create(
+      display, box.window, DefaultVisual(display, screen), box.width, box.height);
+  cairo_t* cr = cairo_create(surface);
+  XMapRaised(display, box.window);
+  XFlush(display);
+
+  while (!box.closed) {
+    if (!x_wait_for_event(display, deadline)) break;
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.xany.window == box.window) {
+      box.handle(event, cr);
+    } else if (other_event) {
+      other_event(event);
+    }
+  }
+
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  XDestroyWindow(display, box.window);
+  if (shared) {
+    XFlush(display);
+  } else {
+    XCloseDisplay(display);
+  }
+  return true;
+}
+
+}  // namespace splashlaunch

@@ -1,0 +1,25 @@
+// The failure report on screen: a small centred window with the message and
+// an OK button, drawn with the same cairo and Pango as the splash.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+
+namespace splashlaunch {
+
+// Shows `message` until the user closes it (Enter, Esc, Space, OK, or the
+// window manager's close). On `display` when one is open already, in which
+// case events for the program's other windows go to `other_event` (so the
+// splash still repaints beneath); otherwise on a connection of its own.
+// Returns false when no display could be reached and nothing was shown.
+//
+// When the environment variable SPLASHLAUNCH_MESSAGE_TIMEOUT holds a number
+// of seconds, the window closes by itself after that long. It exists for
+// unattended runs (test suites, scripted demos) where nobody is there to
+// press OK; a user never needs it.
+bool show_message_window(Display* display, const std::string& message,
+                         const std::function<void(XEvent&)>& other_event);
+
+}  // namespace splashlaunch

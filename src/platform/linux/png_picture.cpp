@@ -1,0 +1,112 @@
+// PNG through libpng. As with libjpeg, errors come back through a callback
+// that longjmps; the job on the heap holds what must be freed.
+#include <png.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/picture_decoders.h"
+
+namespace splashlaunch {
+
+namespace {
+
+struct Job {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string message;
+  cairo_surface_t* surface = nullptr;
+  std::vector<png_bytep> rows;
+
+  ~Job() {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  static_cast<Job*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+// Warnings are about ancillary chunks (colour profiles and the like) that
+// the picture shows well enough without.
+void on_warning(png_structp, png_const_charp) {}
+
+// cairo keeps colour premultiplied by alpha.
+void premultiply(unsigned char* row, int width) {
+  auto* pixel = reinterpret_cast<std::uint32_t*>(row);
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t p = pixel[x];
+    unsigned a = p >> 24;
+    if (a == 255) continue;
+    auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+    pixel[x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) |
+               mul(p & 0xFF);
+  }
+}
+
+}  // namespace
+
+DecodedPicture decode_png(std::FILE* file, const std::string& path) {
+  auto job = std::make_unique<Job>();
+  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), on_error, on_warning);
+  if (!job->png) fail_picture(path, "the PNG decoder could not start");
+  job->info = png_create_info_struct(job->png);
+  if (!job->info) fail_picture(path, "the PNG decoder could not start");
+
+  if (setjmp(png_jmpbuf(job->png))) {
+    fail_picture(path, "it is not a readable PNG picture (" + job->message + ")");
+  }
+
+  png_structp png = job->png;
+  png_infop info = job->info;
+  png_init_io(png, file);
+  png_read_info(png, info);
+
+  png_uint_32 width = png_get_image_width(png, info);
+  png_uint_32 height = png_get_image_height(png, info);
+  check_decoded_size(path, width, height);
+
+  int colour_type = png_get_color_type(png, info);
+  bool alpha = (colour_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+  // Whatever the stored form, read 8-bit samples in cairo's native-endian
+  // 0xAARRGGBB words.
+  png_set_expand(png);
+  png_set_scale_16(png);
+  if (!(colour_type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+  bool little = std::endian::native == std::endian::little;
+  if (little) png_set_bgr(png);
+  if (alpha) {
+    if (!little) png_set_swap_alpha(png);
+  } else {
+    png_set_filler(png, 0xFF, little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  job->surface = new_image_surface(path, alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                   static_cast<int>(width), static_cast<int>(height));
+  cairo_surface_flush(job->surface);
+  unsigned char* data = cairo_image_surface_get_data(job->surface);
+  int stride = cairo_image_surface_get_stride(job->surface);
+  job->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
+  png_read_image(png, job->rows.data());
+  // Reading to the end notices a file cut off after the pixel data too.
+  png_read_end(png, nullptr);
+
+  if (alpha) {
+    for (png_uint_32 y = 0; y < height; ++y) premultiply(job->rows[y], static_cast<int>(width));
+  }
+  cairo_surface_mark_dirty(job->surface);
+
+  DecodedPicture decoded{static_cast<int>(width), static_cast<int>(height), job->surface};
+  job->surface = nullptr;
+  return decoded;
+}
+
+}  // namespace splashlaunch

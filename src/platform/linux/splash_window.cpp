@@ -1,0 +1,187 @@
+#include "platform/linux/splash_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/linux/scene_painter.h"
+#include "platform/linux/x_display.h"
+
+namespace splashlaunch {
+
+namespace {
+
+// The Motif hints every window manager still reads for "no decorations".
+struct MotifHints {
+  unsigned long flags = 2;  // decorations field is valid
+  unsigned long functions = 0;
+  unsigned long decorations = 0;
+  long input_mode = 0;
+  unsigned long status = 0;
+};
+
+}  // namespace
+
+int windows_key_code(unsigned long keysym) {
+  if (keysym == XK_Escape) return 27;
+  if (keysym == XK_Return || keysym == XK_KP_Enter) return 13;
+  if (keysym >= XK_a && keysym <= XK_z) return static_cast<int>(keysym - XK_a + 'A');
+  if ((keysym >= XK_A && keysym <= XK_Z) || (keysym >= XK_0 && keysym <= XK_9) ||
+      keysym == XK_space) {
+    return static_cast<int>(keysym);
+  }
+  return 0;  // some other key; the core ignores all but Esc
+}
+
+SplashWindow::Geometry SplashWindow::geometry_of(const Scene& scene) {
+  return {to_pixels(std::clamp(scene.window.left, -1e9, 1e9), scene.twips_per_pixel),
+          to_pixels(std::clamp(scene.window.top, -1e9, 1e9), scene.twips_per_pixel),
+          window_pixel_width(scene), window_pixel_height(scene)};
+}
+
+SplashWindow::SplashWindow(Display* display, const Scene& scene)
+    : display_(display), geometry_(geometry_of(scene)) {
+  int screen = DefaultScreen(display_);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = x_pixel(display_, scene.background);
+  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask;
+  // Expose is answered from the back buffer, so the server need not keep
+  // the contents of a covered window.
+  attributes.bit_gravity = NorthWestGravity;
+  window_ = XCreateWindow(display_, RootWindow(display_, screen), geometry_.x, geometry_.y,
+                          static_cast<unsigned>(geometry_.width),
+                          static_cast<unsigned>(geometry_.height), 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity,
+                          &attributes);
+  gc_ = XCreateGC(display_, window_, 0, nullptr);
+
+  x_set_title(display_, window_, "splashlaunch");
+  x_set_window_type(display_, window_, "_NET_WM_WINDOW_TYPE_SPLASH");
+  MotifHints motif;
+  Atom motif_atom = x_atom(display_, "_MOTIF_WM_HINTS");
+  XChangeProperty(display_, window_, motif_atom, motif_atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&motif), 5);
+  // No taskbar or pager entry; and, unlike a message, not kept above others.
+  std::array<Atom, 2> states{x_atom(display_, "_NET_WM_STATE_SKIP_TASKBAR"),
+                             x_atom(display_, "_NET_WM_STATE_SKIP_PAGER")};
+  XChangeProperty(display_, window_, x_atom(display_, "_NET_WM_STATE"), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(display_, window_, x_atom(display_, "_NET_WM_PID"), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  delete_window_ = x_accept_delete(display_, window_);
+  set_properties(geometry_);
+  make_buffer(geometry_);
+}
+
+SplashWindow::~SplashWindow() {
+  free_buffer();
+  if (gc_) XFreeGC(display_, gc_);
+  XDestroyWindow(display_, window_);
+  XFlush(display_);
+}
+
+void SplashWindow::set_properties(const Geometry& g) {
+  x_set_fixed_geometry(display_, window_, g.x, g.y, g.width, g.height);
+}
+
+void SplashWindow::make_buffer(const Geometry& g) {
+  free_buffer();
+  int screen = DefaultScreen(display_);
+  int left = std::max(0, -g.x), top = std::max(0, -g.y);
+  int right = std::min(g.width, DisplayWidth(display_, screen) - g.x);
+  int bottom = std::min(g.height, DisplayHeight(display_, screen) - g.y);
+  if (right <= left || bottom <= top) left = top = 0, right = bottom = 1;
+  buffer_x_ = left;
+  buffer_y_ = top;
+  buffer_width_ = right - left;
+  buffer_height_ = bottom - top;
+  buffer_ = XCreatePixmap(display_, window_, static_cast<unsigned>(buffer_width_),
+                          static_cast<unsigned>(buffer_height_),
+                          static_cast<unsigned>(DefaultDepth(display_, screen)));
+}
+
+void SplashWindow::free_buffer() {
+  if (buffer_) XFreePixmap(display_, buffer_);
+  buffer_ = 0;
+}
+
+void SplashWindow::copy_to_window(int x, int y, int width, int height) {
+  int left = std::max(x, buffer_x_), top = std::max(y, buffer_y_);
+  int right = std::min(x + width, buffer_x_ + buffer_width_);
+  int bottom = std::min(y + height, buffer_y_ + buffer_height_);
+  if (right <= left || bottom <= top) return;
+  XCopyArea(display_, buffer_, window_, gc_, left - buffer_x_, top - buffer_y_,
+            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), left, top);
+}
+
+void SplashWindow::show_scene(const Scene& scene) {
+  Geometry wanted = geometry_of(scene);
+  if (!(wanted == geometry_)) {
+    geometry_ = wanted;
+    set_properties(geometry_);
+    XMoveResizeWindow(display_, window_, geometry_.x, geometry_.y,
+                      static_cast<unsigned>(geometry_.width),
+                      static_cast<unsigned>(geometry_.height));
+    make_buffer(geometry_);
+  }
+
+  int screen = DefaultScreen(display_);
+  cairo_surface_t* surface =
+      cairo_xlib_surface_create(display_, buffer_, DefaultVisual(display_, screen),
+                                buffer_width_, buffer_height_);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, -buffer_x_, -buffer_y_);
+  paint_scene(cr, scene);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+
+  if (scene.window_visible && !mapped_) {
+    XMapWindow(display_, window_);
+    mapped_ = true;
+  } else if (!scene.window_visible && mapped_) {
+    XUnmapWindow(display_, window_);
+    mapped_ = false;
+  }
+  if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
+  XFlush(display_);
+}
+
+SplashInput SplashWindow::handle(const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      copy_to_window(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                     event.xexpose.height);
+      XFlush(display_);
+      break;
+    case MapNotify:
+      // Only a viewable window can take the focus; Esc must work at once.
+      x_take_focus(display_, window_);
+      break;
+    case KeyPress: {
+      XKeyEvent key = event.xkey;
+      return {SplashInput::Kind::key_down, windows_key_code(XLookupKeysym(&key, 0))};
+    }
+    case ButtonPress:
+      return {SplashInput::Kind::mouse_down, 0};
+    case ClientMessage:
+      if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
+        return {SplashInput::Kind::closed, 0};
+      }
+      break;
+    case DestroyNotify:
+      return {SplashInput::Kind::closed, 0};
+    default:
+      break;
+  }
+  return {};
+}
+
+}  // namespace splashlaunch
