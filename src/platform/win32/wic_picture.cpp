@@ -1,0 +1,154 @@
+#include "platform/win32/wic_picture.h"
+
+#include <cstdint>
+
+#include "app/failure.h"
+#include "platform/win32/wide_text.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace splashlaunch {
+namespace {
+
+IWICImagingFactory* factory() {
+  // One factory for the run, made after wWinMain has initialised COM. It is
+  // never released: a release at exit would come after CoUninitialize.
+  static IWICImagingFactory* instance = nullptr;
+  if (instance == nullptr) {
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_PPV_ARGS(&instance));
+    if (FAILED(hr)) {
+      instance = nullptr;
+      throw Failure("The picture decoder (WIC) is not available: " +
+                    system_reason(static_cast<DWORD>(hr)));
+    }
+  }
+  return instance;
+}
+
+// The system has no sentence for most WIC codes, and its general ones
+// ("The parameter is incorrect") would not help the user see what is wrong.
+std::string picture_reason(HRESULT hr) {
+  switch (hr) {
+    case WINCODEC_ERR_COMPONENTNOTFOUND:
+    case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
+      return "it is not a picture in a known format (JPEG, PNG, BMP or GIF)";
+    case WINCODEC_ERR_BADHEADER:
+    case WINCODEC_ERR_BADIMAGE:
+    case WINCODEC_ERR_BADSTREAMDATA:
+    case WINCODEC_ERR_FRAMEMISSING:
+    case WINCODEC_ERR_STREAMREAD:
+    case WINCODEC_ERR_STREAMNOTAVAILABLE:
+      return "the picture is damaged or cut short";
+    case WINCODEC_ERR_IMAGESIZEOUTOFRANGE:
+    case E_OUTOFMEMORY:
+      return "it is too big to be held in memory";
+    default:
+      return system_reason(static_cast<DWORD>(hr));
+  }
+}
+
+void check(HRESULT hr, const std::string& path) {
+  if (FAILED(hr)) {
+    throw Failure("The picture " + quoted(path) + " cannot be loaded: " + picture_reason(hr));
+  }
+}
+
+ComPtr<IWICBitmapSource> scaled(IWICBitmapSource* source, UINT width, UINT height) {
+  ComPtr<IWICBitmapScaler> scaler;
+  if (FAILED(factory()->CreateBitmapScaler(&scaler)) ||
+      FAILED(scaler->Initialize(source, width, height, WICBitmapInterpolationModeFant))) {
+    return nullptr;
+  }
+  return scaler;
+}
+
+}  // namespace
+
+WicPicture::WicPicture(int width, int height, ComPtr<IWICBitmapSource> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {}
+
+WicPicture::~WicPicture() {
+  if (cached_ != nullptr) DeleteObject(cached_);
+}
+
+HBITMAP WicPicture::bitmap_at(int width, int height) const {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (cached_ != nullptr && cached_width_ == width && cached_height_ == height) return cached_;
+
+  ComPtr<IWICBitmapSource> source = pixels_;
+  UINT have_width = 0;
+  UINT have_height = 0;
+  pixels_->GetSize(&have_width, &have_height);
+  if (have_width != static_cast<UINT>(width) || have_height != static_cast<UINT>(height)) {
+    source = scaled(pixels_.Get(), static_cast<UINT>(width), static_cast<UINT>(height));
+    if (!source) return nullptr;
+  }
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, as WIC hands rows out
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) return nullptr;
+  const UINT stride = static_cast<UINT>(width) * 4;
+  const UINT size = stride * static_cast<UINT>(height);
+  if (FAILED(source->CopyPixels(nullptr, stride, size, static_cast<BYTE*>(bits)))) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+
+  if (cached_ != nullptr) DeleteObject(cached_);
+  cached_ = bitmap;
+  cached_width_ = width;
+  cached_height_ = height;
+  return cached_;
+}
+
+std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
+                                                std::optional<PixelSize> shown_size) {
+  IWICImagingFactory* wic = factory();
+  const std::wstring wide_path = to_wide(path);
+
+  ComPtr<IWICBitmapDecoder> decoder;
+  check(wic->CreateDecoderFromFilename(wide_path.c_str(), nullptr, GENERIC_READ,
+                                       WICDecodeMetadataCacheOnDemand, &decoder),
+        path);
+  ComPtr<IWICBitmapFrameDecode> frame;
+  check(decoder->GetFrame(0, &frame), path);
+  UINT width = 0;
+  UINT height = 0;
+  check(frame->GetSize(&width, &height), path);
+  if (width == 0 || height == 0 || width > INT32_MAX / 4 || height > INT32_MAX / 4) {
+    check(WINCODEC_ERR_BADIMAGE, path);
+  }
+
+  ComPtr<IWICBitmapSource> source = frame;
+  if (shown_size && shown_size->width > 0 && shown_size->height > 0 &&
+      (static_cast<UINT>(shown_size->width) != width ||
+       static_cast<UINT>(shown_size->height) != height)) {
+    // On a JPEG frame the scaler lets the decoder scale in the DCT, so a
+    // photo straight off a camera is never decoded at full size.
+    source = scaled(frame.Get(), static_cast<UINT>(shown_size->width),
+                    static_cast<UINT>(shown_size->height));
+    if (!source) check(E_FAIL, path);
+  }
+
+  ComPtr<IWICFormatConverter> converter;
+  check(wic->CreateFormatConverter(&converter), path);
+  check(converter->Initialize(source.Get(), GUID_WICPixelFormat32bppPBGRA,
+                              WICBitmapDitherTypeNone, nullptr, 0.0,
+                              WICBitmapPaletteTypeCustom),
+        path);
+  ComPtr<IWICBitmap> pixels;
+  check(wic->CreateBitmapFromSource(converter.Get(), WICBitmapCacheOnLoad, &pixels), path);
+
+  return std::make_shared<WicPicture>(static_cast<int>(width), static_cast<int>(height),
+                                      std::move(pixels));
+}
+
+}  // namespace splashlaunch

@@ -1,0 +1,183 @@
+// Everything of the Windows back end except the window and its events
+// (win32_window.cpp).
+#include "platform/win32/win32_platform.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "app/failure.h"
+#include "platform/win32/system_function.h"
+#include "platform/win32/wic_picture.h"
+#include "platform/win32/wide_text.h"
+
+namespace splashlaunch {
+namespace {
+
+// ShellExecuteEx does not always set the last error; its older result code
+// in hInstApp says the same things in other numbers.
+DWORD shell_error(const SHELLEXECUTEINFOW& info) {
+  DWORD error = GetLastError();
+  if (error != ERROR_SUCCESS) return error;
+  switch (reinterpret_cast<INT_PTR>(info.hInstApp)) {
+    case SE_ERR_FNF:
+      return ERROR_FILE_NOT_FOUND;
+    case SE_ERR_PNF:
+      return ERROR_PATH_NOT_FOUND;
+    case SE_ERR_ACCESSDENIED:
+      return ERROR_ACCESS_DENIED;
+    case SE_ERR_OOM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+      return ERROR_DDE_FAIL;
+    default:
+      return ERROR_NO_ASSOCIATION;
+  }
+}
+
+void write_to_standard_error(const std::string& message) {
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (GetConsoleMode(error, &mode)) {
+    std::wstring line = to_wide(message) + L"\r\n";
+    WriteConsoleW(error, line.c_str(), static_cast<DWORD>(line.size()), &written, nullptr);
+  } else {
+    std::string line = message + "\n";
+    WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {}
+
+Win32Platform::~Win32Platform() {
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+ProgramLocation Win32Platform::program_location() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      throw Failure("The program cannot find its own file: " + system_reason(GetLastError()));
+    }
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::wstring path(buffer.begin(), buffer.end());
+  std::size_t slash = path.find_last_of(L"\\/");
+  std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash);
+  std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  // "C:" alone would mean the current folder of drive C, not its root.
+  if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+  std::size_t dot = file.find_last_of(L'.');
+  if (dot != std::wstring::npos) file.resize(dot);
+  return {to_utf8(folder), to_utf8(file)};
+}
+
+std::string Win32Platform::ansi_to_utf8(std::string_view bytes) const {
+  if (bytes.empty()) return {};
+  int length =
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                      length);
+  return to_utf8(wide);
+}
+
+double Win32Platform::twips_per_pixel() {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window =
+      system_function<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+  UINT dpi = 0;
+  if (window_ != nullptr && get_dpi_for_window != nullptr) dpi = get_dpi_for_window(window_);
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+  }
+  if (dpi == 0) dpi = 96;
+  return 1440.0 / dpi;
+}
+
+PixelSize Win32Platform::screen_size() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+Colour Win32Platform::system_colour(SystemColour which) {
+  switch (which) {
+    case SystemColour::window:
+      return GetSysColor(COLOR_WINDOW);
+    case SystemColour::window_text:
+      return GetSysColor(COLOR_WINDOWTEXT);
+    case SystemColour::button_text:
+      break;
+  }
+  return GetSysColor(COLOR_BTNTEXT);
+}
+
+std::shared_ptr<const Picture> Win32Platform::load_picture(const std::string& path,
+                                                           std::optional<PixelSize> shown_size) {
+  return load_wic_picture(path, shown_size);
+}
+
+void Win32Platform::shell_open(const std::string& file, int show_command) {
+  const std::wstring wide_file = to_wide(file);
+  SHELLEXECUTEINFOW info = {};
+  info.cbSize = sizeof info;
+  // The program ends right after this returns, so the open must be handed
+  // over completely first; and no dialog of the shell's own may come up
+  // behind the splash: a failure is reported by the program, with its reason.
+  info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = window_;
+  info.lpVerb = L"open";
+  info.lpFile = wide_file.c_str();
+  info.lpParameters = nullptr;
+  info.lpDirectory = L"";
+  info.nShow = show_command;
+  SetLastError(ERROR_SUCCESS);
+  if (!ShellExecuteExW(&info)) {
+    throw Failure("Cannot open " + quoted(file) + ": " + system_reason(shell_error(info)));
+  }
+}
+
+void Win32Platform::start_command_line(const std::string& command_line, int show_command) {
+  // CreateProcessW may write into the command line, so it gets its own copy.
+  std::wstring line = to_wide(command_line);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(show_command);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    throw Failure("Cannot start the command line " + quoted(command_line) + ": " +
+                  system_reason(GetLastError()));
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+void Win32Platform::report_failure(const std::string& message) {
+  write_to_standard_error(message);
+  // Over the splash when it shows. A hidden or tool window as owner would
+  // leave the box without a taskbar button, easy to lose behind other
+  // windows, so then the box stands on its own.
+  HWND owner = window_ != nullptr && IsWindowVisible(window_) ? window_ : nullptr;
+  UINT style = MB_OK | MB_ICONERROR | MB_SETFOREGROUND | (owner == nullptr ? MB_TASKMODAL : 0);
+  MessageBoxW(owner, to_wide(message).c_str(), L"splashlaunch", style);
+}
+
+}  // namespace splashlaunch

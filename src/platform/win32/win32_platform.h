@@ -1,0 +1,57 @@
+// The Windows back end: Win32 window and timer, GDI drawing, WIC pictures,
+// the shell and CreateProcessW for launching, MessageBoxW for failures.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace splashlaunch {
+
+class Win32Platform : public Platform {
+ public:
+  explicit Win32Platform(HINSTANCE instance);
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  ProgramLocation program_location() override;
+  char path_separator() const override { return '\\'; }
+
+  SettingsEncoding settings_encoding() const override {
+    return SettingsEncoding::ansi_code_page;
+  }
+  std::string ansi_to_utf8(std::string_view bytes) const override;
+
+  double twips_per_pixel() override;
+  PixelSize screen_size() override;
+  Colour system_colour(SystemColour which) override;
+
+  std::shared_ptr<const Picture> load_picture(const std::string& path,
+                                              std::optional<PixelSize> shown_size) override;
+
+  void shell_open(const std::string& file, int show_command) override;
+  void start_command_line(const std::string& command_line, int show_command) override;
+
+  void report_failure(const std::string& message) override;
+
+  int run(WindowEvents& events) override;
+
+ private:
+  static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT handle(UINT message, WPARAM w, LPARAM l);
+  template <class Handler>
+  void deliver(Handler handler);
+  void create_window();
+  void show_scene();
+  void paint();
+  void end();
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  WindowEvents* events_ = nullptr;
+  bool in_handler_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace splashlaunch

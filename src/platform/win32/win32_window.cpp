@@ -1,0 +1,191 @@
+// The splash window and its event loop. The window only mirrors the core's
+// scene: after each handler it takes over the scene's place, size and
+// visibility and repaints from it.
+#include "platform/win32/gdi_painter.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/wide_text.h"
+
+namespace splashlaunch {
+namespace {
+
+constexpr wchar_t window_class[] = L"splashlaunch.Form1";
+constexpr UINT_PTR timer_id = 1;
+constexpr int icon_resource = 1;
+
+HICON load_icon(HINSTANCE instance, int size_metric) {
+  int size = GetSystemMetrics(size_metric);
+  return static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON, size, size, 0));
+}
+
+}  // namespace
+
+int Win32Platform::run(WindowEvents& events) {
+  events_ = &events;
+  create_window();
+  if (window_ == nullptr) {
+    report_failure("The splash window cannot be created: " + system_reason(GetLastError()));
+    return 1;
+  }
+  // The timer runs from the window's creation; its ticks are only handled
+  // once Load has returned, since nothing pumps messages before that.
+  SetTimer(window_, timer_id, 1000, nullptr);
+
+  deliver([this] { return events_->on_load(); });
+  if (!ended_) show_scene();
+
+  MSG message;
+  while (!ended_) {
+    BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      events_->on_closed_from_outside();
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+
+  ended_ = true;
+  KillTimer(window_, timer_id);
+  DestroyWindow(window_);
+  window_ = nullptr;
+  return events.exit_status();
+}
+
+void Win32Platform::create_window() {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = window_proc;
+  wc.hInstance = instance_;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.hIcon = load_icon(instance_, SM_CXICON);
+  wc.hIconSm = load_icon(instance_, SM_CXSMICON);
+  wc.lpszClassName = window_class;
+  RegisterClassExW(&wc);
+
+  // Borderless, so the window's size is its drawing area; a tool window, so
+  // it has no taskbar button.
+  const RECT r = pixel_rect(events_->scene().window, events_->scene().twips_per_pixel);
+  const std::wstring title = to_wide(program_location().name);
+  CreateWindowExW(WS_EX_TOOLWINDOW, window_class, title.c_str(), WS_POPUP, r.left, r.top,
+                  r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance_, this);
+}
+
+LRESULT CALLBACK Win32Platform::window_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+    auto* self = static_cast<Win32Platform*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->events_ == nullptr) return DefWindowProcW(window, message, w, l);
+  return self->handle(message, w, l);
+}
+
+LRESULT Win32Platform::handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_TIMER:
+      if (w == timer_id) deliver([this] { return events_->on_tick(); });
+      return 0;
+    case WM_KEYDOWN:
+      deliver([this, w] { return events_->on_key_down(static_cast<int>(w)); });
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      deliver([this] { return events_->on_mouse_down(); });
+      return 0;
+    case WM_XBUTTONDOWN:
+      deliver([this] { return events_->on_mouse_down(); });
+      return TRUE;
+    case WM_CLOSE:
+      // Alt+F4, the task manager's "close", another program's WM_CLOSE.
+      if (!ended_ && !in_handler_) {
+        events_->on_closed_from_outside();
+        end();
+      }
+      return 0;
+    case WM_ENDSESSION:
+      // The user logs off or the system shuts down.
+      if (w != FALSE && !ended_ && !in_handler_) {
+        events_->on_closed_from_outside();
+        end();
+      }
+      return 0;
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the whole area is painted from the back buffer
+    default:
+      return DefWindowProcW(window_, message, w, l);
+  }
+}
+
+template <class Handler>
+void Win32Platform::deliver(Handler handler) {
+  // A message box or the shell can pump messages while a handler runs; what
+  // arrives then must not run a second handler inside the first. The program
+  // ends right after those anyway.
+  if (ended_ || in_handler_) return;
+  in_handler_ = true;
+  bool running = handler();
+  in_handler_ = false;
+  if (running) {
+    show_scene();
+  } else {
+    end();
+  }
+}
+
+void Win32Platform::show_scene() {
+  const Scene& scene = events_->scene();
+  const RECT wanted = pixel_rect(scene.window, scene.twips_per_pixel);
+  RECT now;
+  GetWindowRect(window_, &now);
+  if (!EqualRect(&now, &wanted)) {
+    SetWindowPos(window_, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                 wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const bool visible = IsWindowVisible(window_) != FALSE;
+  if (scene.window_visible && !visible) {
+    // Active at once, so Esc reaches it without a click first.
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+  } else if (!scene.window_visible && visible) {
+    ShowWindow(window_, SW_HIDE);
+  }
+  if (scene.window_visible) {
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+  }
+}
+
+void Win32Platform::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  RECT client;
+  GetClientRect(window_, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (width > 0 && height > 0) {
+    // Drawn whole off screen first, so a repaint never shows half a frame.
+    HDC buffer = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ old = SelectObject(buffer, bitmap);
+    paint_scene(buffer, events_->scene(), width, height);
+    BitBlt(dc, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, old);
+    DeleteObject(bitmap);
+    DeleteDC(buffer);
+  }
+  EndPaint(window_, &ps);
+}
+
+void Win32Platform::end() {
+  ended_ = true;
+  KillTimer(window_, timer_id);
+}
+
+}  // namespace splashlaunch
