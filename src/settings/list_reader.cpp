@@ -226,8 +226,10 @@ SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
   if (!std::filesystem::exists(status)) {
     std::filesystem::path folder = p.parent_path();
     if (!std::filesystem::is_directory(folder, ec)) {
-      throw Failure("The settings folder " + quoted(std::string(folder.u8string().begin(),
-                                                               folder.u8string().end())) +
+      // One u8string: begin() and end() of two temporaries are no range.
+      std::u8string folder_name = folder.u8string();
+      throw Failure("The settings folder " +
+                    quoted(std::string(folder_name.begin(), folder_name.end())) +
                     " does not exist, so its settings file " + quoted(path) +
                     " cannot be read.");
     }
