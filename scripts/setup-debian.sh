@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building and testing splashlaunch needs on Debian 12, and
+# nothing when it is all there already.
+#   setup-debian.sh [run|all]   run: enough to build and show the example
+set -euo pipefail
+
+run_packages=(
+  cmake g++ make pkg-config
+  libx11-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
+  fonts-liberation xvfb x11-utils xdotool imagemagick xdg-utils file
+)
+test_packages=(
+  googletest python3
+  g++-mingw-w64-x86-64 wine wine64
+  clang libclang-rt-14-dev
+  dpkg-dev
+)
+
+wanted=("${run_packages[@]}")
+if [ "${1:-all}" = all ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "${missing[@]}"
