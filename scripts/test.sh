@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds every kind of the program and runs every
+# test: the Linux build (unit and integration tests under Xvfb), the Windows
+# cross build (unit and integration tests under Wine), the sanitizer build
+# and a bounded fuzzing run.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc)
+
+bash scripts/setup-debian.sh all
+
+step() { printf '\n== %s ==\n' "$*"; }
+
+step "Linux build and tests"
+cmake --preset linux
+cmake --build --preset linux -j"$jobs"
+ctest --preset linux -j"$jobs"
+
+if [ -f tests/windows/run.sh ]; then
+  step "Windows cross build and tests under Wine"
+  bash tests/windows/run.sh
+fi
+
+if [ -f tests/asan.sh ]; then
+  step "Address and undefined-behaviour sanitizers"
+  bash tests/asan.sh
+fi
+
+if [ -f tests/fuzz/run.sh ]; then
+  step "Fuzzing (bounded)"
+  bash tests/fuzz/run.sh "${FUZZ_SECONDS:-60}"
+fi
+
+step "All tests passed"
