@@ -1,0 +1,8 @@
+# The Linux back end's own pieces, tested without a display: the picture
+# loader on pictures written at test time, and the painter on image surfaces.
+target_sources(splashlaunch_unit_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/linux_test_pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_picture_loader_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_scene_painter_test.cpp
+)
+target_link_libraries(splashlaunch_unit_tests PRIVATE splashlaunch_linux)
