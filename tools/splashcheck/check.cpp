@@ -1,0 +1,460 @@
+#include "check.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "app/failure.h"
+#include "items.h"
+#include "preview.h"
+
+namespace splashlaunch::check {
+
+namespace {
+
+constexpr int item_count = settings_item_count;
+// A few items past the 48th are read to see whether some were added.
+constexpr int extra_items_read = 16;
+
+std::string kind_name(SettingValue::Kind kind) {
+  switch (kind) {
+    case SettingValue::Kind::empty: return "empty";
+    case SettingValue::Kind::boolean: return "Boolean";
+    case SettingValue::Kind::number: return "number";
+    case SettingValue::Kind::text: return "text";
+  }
+  return "";
+}
+
+// One line, as written: the item between its separators, blanks around it
+// dropped, line ends inside quotes shown as \n.
+std::string shown_as_written(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  std::size_t e = s.find_last_not_of(" \t");
+  std::string t = b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+  std::string out;
+  for (char c : t) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  return out;
+}
+
+template <typename F>
+std::string or_failure(F f) {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return "cannot be taken to a number";
+  }
+}
+
+std::string used_as(const FieldInfo& f, const SettingValue& v) {
+  switch (f.use) {
+    case FieldUse::boolean:
+      return v.is_true() ? "True" : v.is_false() ? "False" : "neither True nor False";
+    case FieldUse::number:
+      return or_failure([&] { return format_number(v.to_number()); });
+    case FieldUse::colour:
+      return or_failure([&] {
+        Colour c = static_cast<Colour>(v.to_integer()) & 0xFFFFFF;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour_red(c), colour_green(c),
+                      colour_blue(c));
+        return std::to_string(c) + " (" + hex + ")";
+      });
+    case FieldUse::keyword:
+      for (const std::string& k : f.keywords) {
+        if (v.is_keyword(k.c_str())) return k;
+      }
+      return "matches no keyword";
+    case FieldUse::keyword_or_number:
+      for (const std::string& k : f.keywords) {
+        if (v.is_keyword(k.c_str())) return k;
+      }
+      if (f.item == 8) {
+        return or_failure([&] {
+          int n = v.to_integer();
+          return "show_command " + std::to_string(n) + " (" + show_meaning(n) + ")";
+        });
+      }
+      return or_failure([&] { return format_number(v.to_number()) + " px"; });
+    case FieldUse::text: return quoted(v.to_text());
+  }
+  return "";
+}
+
+// "QRS.dat item 20 (duration)" in a launcher's message.
+int item_named_in(const std::string& message) {
+  static const std::regex origin(R"(item (\d+) \(([a-z_]+)\))");
+  std::smatch m;
+  if (!std::regex_search(message, m, origin)) return 0;
+  return std::stoi(m[1].str());
+}
+
+// What the check puts in an item the launcher fails on, to see past it.
+SettingValue stand_in_after_failure(int item) {
+  switch (item) {
+    case 8: return SettingValue::make_number(1);
+    case 12: return SettingValue::make_number(400);
+    case 14: return SettingValue::make_number(300);
+    case 16:
+    case 18: return SettingValue::make_text("Center");
+    case 20: return SettingValue::make_number(5);
+    case 32: return SettingValue::make_number(1);
+    case 40: return SettingValue::make_number(10);
+    case 4:
+    case 6: return SettingValue::make_text("");
+    default: return SettingValue::make_number(0);
+  }
+}
+
+Finding item_finding(Severity severity, std::string code, int item, const SettingValue& v,
+                     std::string message, std::string hint = {}) {
+  const char* name = settings_field_name(item);
+  return {severity, std::move(code), item, name ? name : "ignored", v.describe(),
+          std::move(message), std::move(hint)};
+}
+
+SettingsItems with_item(SettingsItems items, int item, SettingValue v) {
+  items.values.at(static_cast<std::size_t>(item - 1)) = std::move(v);
+  return items;
+}
+
+struct CoreFailure {
+  int item = 0;
+  std::string message;
+};
+
+void add_rows(CheckResult& r, const SettingsItems& items) {
+  for (int n = 1; n <= item_count; ++n) {
+    ItemRow row;
+    row.number = n;
+    const char* name = settings_field_name(n);
+    row.field = name ? name : "ignored";
+    std::size_t i = static_cast<std::size_t>(n - 1);
+    if (i < items.values.size()) {
+      row.present = true;
+      row.as_written = shown_as_written(items.raw[i].as_written);
+      row.kind = kind_name(items.values[i].kind());
+    }
+    r.items.push_back(row);
+  }
+}
+
+void fill_used_as(CheckResult& r, const SplashSettings& s) {
+  for (ItemRow& row : r.items) {
+    const FieldInfo* f = field_info(row.number);
+    if (!f || !row.present) continue;
+    row.used_as = used_as(*f, s.*settings_field(row.number));
+  }
+}
+
+void check_shift(CheckResult& r, const std::vector<SettingValue>& values) {
+  auto shift = find_shift(values);
+  if (!shift) return;
+  int from = shift->first, by = shift->offset;
+  std::string how = by < 0 ? "an item is missing above it, so each value sits " +
+                                 std::to_string(-by) + " item(s) early"
+                           : "an item too many above it pushes each value " + std::to_string(by) +
+                                 " item(s) late";
+  const SettingValue& v = values.at(static_cast<std::size_t>(from - 1));
+  r.findings.push_back(item_finding(
+      Severity::error, "items_shifted", from, v,
+      "From item " + std::to_string(from) + " on, the values fit their fields better " +
+          std::to_string(std::abs(by)) + " item(s) " + (by < 0 ? "earlier" : "later") +
+          ": probably " + how + ".",
+      "Count the items from the top: every item, including the ignored ones, must be there, "
+      "one per line or separated by commas."));
+}
+
+void check_extra_items(CheckResult& r, const CheckSetup& setup) {
+  CheckPlatform platform(setup.program, setup.screen);
+  try {
+    SettingsItems more = read_settings_items(r.settings_file, item_count + extra_items_read, platform);
+    int filled = 0;
+    for (std::size_t i = item_count; i < more.values.size(); ++i) {
+      if (!more.values[i].is_empty()) ++filled;
+    }
+    if (filled > 0) {
+      r.findings.push_back({Severity::warning, "extra_items", item_count + 1, "ignored",
+                            more.values[item_count].describe(),
+                            "The file holds items after item 48; the launcher reads only 48 and "
+                            "ignores the rest.",
+                            "If they were meant to be read, an item above is missing or doubled."});
+    }
+  } catch (const Failure&) {
+    // What lies past the 48th item does not matter to the launcher.
+  }
+}
+
+void check_splash_size(CheckResult& r, const Outcome& o) {
+  if (!o.laid_out || !o.scene) return;
+  const Scene& s = *o.scene;
+  double tpp = s.twips_per_pixel;
+  int w = to_pixels(s.window.width, tpp), h = to_pixels(s.window.height, tpp);
+  int left = to_pixels(s.window.left, tpp), top = to_pixels(s.window.top, tpp);
+  PixelSize screen = r.screen.screen;
+  std::string size = std::to_string(w) + " x " + std::to_string(h);
+  std::string on = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+  if (w > screen.width || h > screen.height) {
+    r.findings.push_back({Severity::warning, "splash_larger_than_screen", 12, "splash_width",
+                          std::to_string(w), "The splash is " + size +
+                              " pixels with its bars, larger than the " + on + " screen checked for.",
+                          "Use --screen to check for another screen."});
+  } else if (left < 0 || top < 0 || left + w > screen.width || top + h > screen.height) {
+    r.findings.push_back({Severity::warning, "splash_off_screen", 16, "horizontal_position",
+                          std::to_string(left) + ", " + std::to_string(top),
+                          "The " + size + " splash placed at " + std::to_string(left) + ", " +
+                              std::to_string(top) + " lies partly outside the " + on + " screen.",
+                          ""});
+  }
+  if (w == 0 || h == 0) {
+    r.findings.push_back({Severity::warning, "splash_empty", 12, "splash_width", size,
+                          "The splash has no area: " + size + " pixels.", ""});
+  }
+  const Element& logo = s.at(ElementId::logo);
+  if (logo.picture && !logo.stretch && o.picture_failures.empty()) {
+    int pw = logo.picture->width(), ph = logo.picture->height();
+    int aw = to_pixels(s.at(ElementId::virsma).rect.width, tpp);
+    int ah = to_pixels(r.settings->splash_height.to_number() * 15, tpp);
+    if (pw < aw || ph < ah) {
+      r.findings.push_back({Severity::warning, "picture_smaller_than_area", 26, "stretch_picture",
+                            "#FALSE#",
+                            "The picture is " + std::to_string(pw) + " x " + std::to_string(ph) +
+                                " pixels and is not stretched, so it leaves part of the " +
+                                std::to_string(aw) + " x " + std::to_string(ah) +
+                                " picture area empty.",
+                            "Set stretch_picture to #TRUE# or size the picture to the area."});
+    }
+  }
+}
+
+void check_caption(CheckResult& r, const Outcome& o) {
+  if (!o.laid_out || !o.scene) return;
+  const Element& text = o.scene->at(ElementId::tekst_bar_text);
+  if (!text.visible || text.text.empty()) return;
+  CaptionFit fit = measure_caption(*o.scene);
+  if (fit.needed_pixels <= fit.available_pixels) return;
+  const SettingValue& caption = r.settings->text_bar_caption;
+  r.findings.push_back(item_finding(
+      Severity::warning, "caption_too_long", 30, caption,
+      "The caption needs about " + std::to_string(fit.needed_pixels) +
+          " pixels of height at this width, but its text area is " +
+          std::to_string(fit.available_pixels) + " pixels high; what does not fit is cut off.",
+      "Set text_bar_lines (item 32) to " + std::to_string(fit.lines_needed) +
+          " or shorten the caption."));
+}
+
+}  // namespace
+
+int CheckResult::errors() const {
+  return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                        [](const Finding& f) { return f.severity == Severity::error; }));
+}
+int CheckResult::warnings() const { return static_cast<int>(findings.size()) - errors(); }
+int CheckResult::exit_status() const { return errors() > 0 ? 2 : warnings() > 0 ? 1 : 0; }
+
+CheckResult run_check(const CheckOptions& options) {
+  CheckResult r;
+  r.screen = options.screen;
+  try {
+    r.located = locate(options.target);
+  } catch (const Failure& failure) {
+    r.findings.push_back({Severity::error, "nothing_to_check", 0, "", "", failure.what(), ""});
+    return r;
+  }
+  CheckSetup setup{r.located->program, options.screen};
+  r.setup = setup;
+  {
+    Session session(setup);
+    session.form.build_base_path();
+    r.base_path = session.form.base_path();
+  }
+  r.settings_file = settings_file(r.base_path, '/');
+
+  // The launcher's own read: the same reader, the same 48 items.
+  CheckPlatform platform(setup.program, setup.screen);
+  SettingsItems items;
+  try {
+    items = read_settings_items(r.settings_file, item_count, platform);
+  } catch (const Failure& failure) {
+    r.findings.push_back({Severity::error, "settings_unreadable", 0, "", "", failure.what(), ""});
+    return r;
+  }
+  r.encoding = items.encoding;
+  r.item_count = static_cast<int>(items.values.size());
+  add_rows(r, items);
+  check_extra_items(r, setup);
+
+  if (r.item_count < item_count) {
+    r.findings.push_back({Severity::error, "too_few_items", r.item_count + 1,
+                          settings_field_name(r.item_count + 1) ? settings_field_name(r.item_count + 1)
+                                                                : "ignored",
+                          "(missing)",
+                          "The file holds " + std::to_string(r.item_count) +
+                              " items; the launcher needs 48 and stops before showing anything.",
+                          "Items are separated by commas or line ends; ignored items must be "
+                          "there too."});
+    check_shift(r, items.values);
+    for (const FieldInfo& f : used_fields()) {
+      if (f.item > r.item_count) break;
+      const SettingValue& v = items.values[static_cast<std::size_t>(f.item - 1)];
+      if (auto d = diagnose(f, v)) {
+        r.findings.push_back(item_finding(d->always_error ? Severity::error : Severity::warning,
+                                          d->code, f.item, v, d->explanation + ".", d->hint));
+      }
+    }
+    return r;
+  }
+
+  // Go on past each failure the launcher would stop at, so that every one
+  // is found, not only the first.
+  SettingsItems work = items;
+  std::vector<CoreFailure> core_failures;
+  Outcome outcome = play(setup, settings_from_items(work));
+  std::vector<std::string> picture_failures = outcome.picture_failures;
+  for (int round = 0; outcome.failure && round < 12; ++round) {
+    int item = item_named_in(*outcome.failure);
+    bool no_rule = outcome.failure->rfind("Nothing can be launched", 0) == 0;
+    core_failures.push_back({no_rule ? 48 : item, *outcome.failure});
+    bool replaced_already =
+        std::find(r.replaced_items.begin(), r.replaced_items.end(), item) != r.replaced_items.end();
+    if (no_rule || item == 0 || replaced_already) break;
+    r.replaced_items.push_back(item);
+    work = with_item(work, item, stand_in_after_failure(item));
+    outcome = play(setup, settings_from_items(work));
+  }
+  SplashSettings as_read = settings_from_items(items);
+  r.settings = settings_from_items(work);
+  r.outcome = outcome;
+  fill_used_as(r, as_read);
+
+  for (const std::string& p : picture_failures) {
+    r.findings.push_back({Severity::error, "picture_unreadable", 0, "splash.jpg", "", p,
+                          "The splash picture is the file splash.jpg in the settings folder; it "
+                          "may be a JPEG or a PNG picture."});
+  }
+
+  check_shift(r, items.values);
+
+  if (as_read.show_progress_bar.is_true()) {
+    double duration = -1;
+    try {
+      duration = as_read.duration.to_number();
+    } catch (const Failure&) {
+    }
+    if (duration == 0) {
+      r.findings.push_back(item_finding(
+          Severity::error, "duration_zero", 20, as_read.duration,
+          "The progress bar is shown, and it grows by its width divided by the duration each "
+          "second: a duration of 0 or empty makes the launcher fail.",
+          "Give the duration in seconds, or set show_progress_bar (item 38) to #FALSE#."));
+    }
+  }
+
+  // Each item's content on its own; whether a mistake matters is learnt by
+  // trying what it was probably meant to be.
+  for (const FieldInfo& f : used_fields()) {
+    const SettingValue& v = items.values[static_cast<std::size_t>(f.item - 1)];
+    auto d = diagnose(f, v);
+    auto failure = std::find_if(core_failures.begin(), core_failures.end(),
+                                [&](const CoreFailure& c) { return c.item == f.item; });
+    bool failed_here = failure != core_failures.end();
+    bool reported = std::any_of(r.findings.begin(), r.findings.end(),
+                                [&](const Finding& x) { return x.item == f.item && x.code == "duration_zero"; });
+    if (failed_here && !d) {
+      if (!reported) {
+        r.findings.push_back(item_finding(Severity::error,
+                                          f.item == 48 && failure->message.rfind("Nothing", 0) == 0
+                                              ? "no_launch_rule"
+                                              : "launcher_failure",
+                                          f.item, v, failure->message));
+      }
+      continue;
+    }
+    if (!d) continue;
+    std::string message = d->explanation + ".";
+    Severity severity = Severity::error;
+    if (failed_here) {
+      message += " The launcher fails on it: " + failure->message;
+    } else if (!d->always_error) {
+      std::vector<SettingValue> tries =
+          d->meant ? std::vector<SettingValue>{*d->meant} : stand_ins(f, v);
+      bool matters = std::any_of(tries.begin(), tries.end(), [&](const SettingValue& t) {
+        return !same_result(play(setup, settings_from_items(with_item(work, f.item, t))), outcome);
+      });
+      if (!matters) {
+        severity = Severity::warning;
+        message += " With the other settings as they are it has no effect, but it will when "
+                   "they change.";
+      }
+    }
+    r.findings.push_back(item_finding(severity, d->code, f.item, v, message, d->hint));
+  }
+  // A failure the launcher reports that names no item.
+  for (const CoreFailure& c : core_failures) {
+    if (c.item == 0 && std::find(picture_failures.begin(), picture_failures.end(), c.message) ==
+                           picture_failures.end()) {
+      r.findings.push_back({Severity::error, "launcher_failure", 0, "", "", c.message, ""});
+    }
+  }
+  // No launch rule matched: said once, at launch_mode, with the items named.
+  for (const CoreFailure& c : core_failures) {
+    bool no_rule = c.message.rfind("Nothing can be launched", 0) == 0;
+    bool said = std::any_of(r.findings.begin(), r.findings.end(),
+                            [](const Finding& x) { return x.code == "no_launch_rule"; });
+    if (no_rule && !said) {
+      r.findings.push_back(item_finding(Severity::error, "no_launch_rule", 48, as_read.launch_mode,
+                                        c.message));
+    }
+  }
+
+  check_splash_size(r, outcome);
+  check_caption(r, outcome);
+  r.plan = plan_launch(*r.settings, outcome, setup.program, options.current_dir, r.findings);
+
+  std::stable_sort(r.findings.begin(), r.findings.end(), [](const Finding& a, const Finding& b) {
+    if (a.severity != b.severity) return a.severity == Severity::error;
+    return a.item < b.item;
+  });
+  return r;
+}
+
+std::optional<Shift> find_shift(const std::vector<SettingValue>& values) {
+  auto fits_at = [&](const FieldInfo& f, int at) {
+    return at >= 1 && at <= static_cast<int>(values.size()) &&
+           fits(f, values[static_cast<std::size_t>(at - 1)]);
+  };
+  // The first used item whose value is of the wrong kind.
+  const FieldInfo* first = nullptr;
+  for (const FieldInfo& f : used_fields()) {
+    if (f.use != FieldUse::text && !fits_at(f, f.item)) {
+      first = &f;
+      break;
+    }
+  }
+  if (!first) return std::nullopt;
+  int best_offset = 0, best = 0, here = 0, counted = 0;
+  for (int offset : {-2, -1, 1, 2}) {
+    int score = 0;
+    for (const FieldInfo& f : used_fields()) {
+      if (f.item < first->item || f.use == FieldUse::text) continue;
+      if (fits_at(f, f.item + offset)) ++score;
+    }
+    if (score > best) best = score, best_offset = offset;
+  }
+  for (const FieldInfo& f : used_fields()) {
+    if (f.item < first->item || f.use == FieldUse::text) continue;
+    ++counted;
+    if (fits_at(f, f.item)) ++here;
+  }
+  // Shifted values fit nearly everywhere; a stray mistake or two does not.
+  if (best >= 3 && best >= here + 3 && best * 4 >= counted * 3) {
+    return Shift{first->item, best_offset};
+  }
+  return std::nullopt;
+}
+
+}  // namespace splashlaunch::check

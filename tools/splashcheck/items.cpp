@@ -1,0 +1,342 @@
+#include "items.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "settings/splash_settings.h"
+
+namespace splashlaunch::check {
+
+namespace {
+
+struct Use {
+  int item;
+  FieldUse use;
+  std::vector<std::string> keywords;
+};
+
+// The keywords are those the layout and the launch rules test, spelt as
+// they test them.
+const std::vector<Use> uses = {
+    {4, FieldUse::text, {}},
+    {6, FieldUse::text, {}},
+    {8, FieldUse::keyword_or_number, {"MAX", "MIN", "NORMAL"}},
+    {10, FieldUse::boolean, {}},
+    {12, FieldUse::number, {}},
+    {14, FieldUse::number, {}},
+    {16, FieldUse::keyword_or_number, {"Center", "Right", "Right2"}},
+    {18, FieldUse::keyword_or_number, {"Center", "Down", "Down2", "Down3"}},
+    {20, FieldUse::number, {}},
+    {22, FieldUse::boolean, {}},
+    {26, FieldUse::boolean, {}},
+    {28, FieldUse::boolean, {}},
+    {30, FieldUse::text, {}},
+    {32, FieldUse::number, {}},
+    {34, FieldUse::keyword, {"Left", "Right", "Center"}},
+    {36, FieldUse::colour, {}},
+    {38, FieldUse::boolean, {}},
+    {40, FieldUse::number, {}},
+    {42, FieldUse::colour, {}},
+    {44, FieldUse::keyword, {"current", "project"}},
+    {46, FieldUse::keyword, {"current", "project"}},
+    {48, FieldUse::keyword, {"with shell", "without shell"}},
+};
+
+std::vector<FieldInfo> build_fields() {
+  std::vector<FieldInfo> out;
+  for (const Use& u : uses) out.push_back({u.item, settings_field_name(u.item), u.use, u.keywords});
+  return out;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool spells_number(const SettingValue& v) {
+  if (v.kind() == SettingValue::Kind::number) return true;
+  if (v.kind() != SettingValue::Kind::text) return false;
+  try {
+    v.to_number();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool is_exact_keyword(const FieldInfo& f, const SettingValue& v) {
+  for (const std::string& k : f.keywords) {
+    if (v.is_keyword(k.c_str())) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> near_keyword(const FieldInfo& f, const SettingValue& v) {
+  if (v.kind() != SettingValue::Kind::text) return std::nullopt;
+  for (const std::string& k : f.keywords) {
+    if (loose(v.text()) == loose(k)) return k;
+  }
+  return std::nullopt;
+}
+
+// A keyword of some other used field, written exactly or nearly.
+std::optional<const FieldInfo*> keyword_owner(const FieldInfo& self, const SettingValue& v) {
+  if (v.kind() != SettingValue::Kind::text) return std::nullopt;
+  for (const FieldInfo& f : used_fields()) {
+    if (f.item == self.item) continue;
+    for (const std::string& k : f.keywords) {
+      if (loose(v.text()) == loose(k)) return &f;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string keyword_list(const FieldInfo& f) {
+  std::string out;
+  for (std::size_t i = 0; i < f.keywords.size(); ++i) {
+    if (i > 0) out += i + 1 == f.keywords.size() ? " or " : ", ";
+    out += "\"" + f.keywords[i] + "\"";
+  }
+  return out;
+}
+
+std::string item_ref(const FieldInfo& f) {
+  return std::string(f.name) + " (item " + std::to_string(f.item) + ")";
+}
+
+// Hints shared by every kind: a label, or a keyword that belongs elsewhere,
+// sitting in this slot usually means the numbering has shifted.
+std::optional<Diagnosis> misplaced_text(const FieldInfo& f, const SettingValue& v) {
+  if (auto label = label_of(v)) {
+    Diagnosis d{"label_in_value_slot",
+                "reads like the label of " + *label + ", not like a value",
+                "The items are probably numbered differently from what was meant: an item is "
+                "missing or one too many above item " + std::to_string(f.item) +
+                    ". Every item, used or not, must be present.",
+                std::nullopt, true};
+    return d;
+  }
+  if (auto owner = keyword_owner(f, v)) {
+    Diagnosis d{"keyword_of_other_field",
+                "is a keyword of " + item_ref(**owner) + ", not of this item",
+                "The items may be shifted: check that every item above item " +
+                    std::to_string(f.item) + " is in its place.",
+                std::nullopt, true};
+    return d;
+  }
+  return std::nullopt;
+}
+
+// "#FF8000" or "&H0080FF" as an author may have copied them from elsewhere:
+// the decimal number the launcher wants.
+std::optional<std::string> decimal_colour_hint(const std::string& text) {
+  std::string t = lower(text);
+  unsigned value = 0;
+  char extra = 0;
+  if (t.size() == 7 && t[0] == '#' && std::sscanf(t.c_str() + 1, "%6x%c", &value, &extra) == 1) {
+    unsigned r = (value >> 16) & 0xFF, g = (value >> 8) & 0xFF, b = value & 0xFF;
+    unsigned bgr = (b << 16) | (g << 8) | r;
+    return "A colour is the decimal number of 0x00BBGGRR (red in the lowest byte): " + text +
+           " is " + std::to_string(bgr) + ".";
+  }
+  for (const char* prefix : {"&h", "0x"}) {
+    std::string p = prefix;
+    if (t.rfind(p, 0) == 0 && t.size() > p.size() &&
+        std::sscanf(t.c_str() + p.size(), "%x%c", &value, &extra) == 1) {
+      return "Write the colour as a decimal number: " + text + " is " + std::to_string(value) +
+             ".";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Diagnosis> diagnose_boolean(const FieldInfo& f, const SettingValue& v) {
+  if (v.is_true() || v.is_false()) return std::nullopt;
+  if (auto misplaced = misplaced_text(f, v)) return misplaced;
+  bool text = v.kind() == SettingValue::Kind::text;
+  std::string t = text ? loose(v.text()) : "";
+  bool true_like = t == "true" || t == "#true#" || t == "yes" || t == "on" || t == "1" ||
+                   (v.kind() == SettingValue::Kind::number);
+  bool false_like = t == "false" || t == "#false#" || t == "no" || t == "off";
+  Diagnosis d;
+  d.code = "not_boolean";
+  d.explanation = text ? "is text, and text is neither True nor False, so the launcher takes it "
+                         "as not True"
+                       : "is a number other than -1 (True) and 0 (False), so it is neither";
+  if (true_like) {
+    d.hint = "Write #TRUE# (with the hashes, not in quotes).";
+    d.meant = SettingValue::make_boolean(true);
+  } else if (false_like) {
+    d.hint = "Write #FALSE# (with the hashes, not in quotes).";
+    d.meant = SettingValue::make_boolean(false);
+  } else {
+    d.hint = "Write #TRUE# or #FALSE#.";
+  }
+  return d;
+}
+
+std::optional<Diagnosis> diagnose_number(const FieldInfo& f, const SettingValue& v) {
+  using Kind = SettingValue::Kind;
+  if (v.kind() == Kind::number || v.kind() == Kind::empty || spells_number(v)) {
+    return std::nullopt;
+  }
+  if (v.kind() == Kind::boolean) {
+    return Diagnosis{"boolean_for_number",
+                     std::string("is a Boolean where a number is expected; it is read as ") +
+                         (v.boolean() ? "-1" : "0"),
+                     "The items may be shifted by one: a Boolean belongs in an even item nearby.",
+                     std::nullopt, false};
+  }
+  if (auto misplaced = misplaced_text(f, v)) return misplaced;
+  if (f.use == FieldUse::colour) {
+    if (auto hint = decimal_colour_hint(v.text())) {
+      return Diagnosis{"not_a_number", "is not a number; a colour is a whole number", *hint,
+                       std::nullopt, false};
+    }
+  }
+  return Diagnosis{"not_a_number", "is text that is not a number", "Write a number such as 5.",
+                   std::nullopt, false};
+}
+
+std::optional<Diagnosis> diagnose_keyword(const FieldInfo& f, const SettingValue& v) {
+  using Kind = SettingValue::Kind;
+  if (is_exact_keyword(f, v)) return std::nullopt;
+  bool numbers_too = f.use == FieldUse::keyword_or_number;
+  if (numbers_too && (v.kind() == Kind::number || spells_number(v))) return std::nullopt;
+  if (auto k = near_keyword(f, v)) {
+    return Diagnosis{"keyword_case",
+                     "differs from the keyword \"" + *k +
+                         "\" only in case or spacing; keywords must match exactly",
+                     "Write \"" + *k + "\".", SettingValue::make_text(*k), false};
+  }
+  if (auto misplaced = misplaced_text(f, v)) return misplaced;
+  if (!numbers_too && v.kind() == Kind::number) {
+    return Diagnosis{"number_for_keyword", "is a number where a keyword is expected",
+                     "Write " + keyword_list(f) + ".", std::nullopt, false};
+  }
+  if (v.kind() == Kind::boolean) {
+    return Diagnosis{"boolean_for_keyword", "is a Boolean where a keyword is expected",
+                     "Write " + keyword_list(f) + (numbers_too ? ", or a number." : "."),
+                     std::nullopt, false};
+  }
+  if (v.kind() == Kind::empty) {
+    // An empty alignment is the documented way to keep the text left.
+    if (f.use == FieldUse::keyword && f.item == 34) return std::nullopt;
+    if (numbers_too) return std::nullopt;  // an empty number is 0
+    return Diagnosis{"empty_keyword", "is empty where a keyword is expected",
+                     "Write " + keyword_list(f) + ".", std::nullopt, false};
+  }
+  return Diagnosis{"unknown_keyword",
+                   numbers_too ? "is neither one of its keywords nor a number"
+                               : "is not one of its keywords",
+                   "Write " + keyword_list(f) + (numbers_too ? ", or a number." : "."),
+                   std::nullopt, false};
+}
+
+std::optional<Diagnosis> diagnose_colour(const FieldInfo& f, const SettingValue& v) {
+  if (auto d = diagnose_number(f, v)) return d;
+  double n = 0;
+  try {
+    n = v.to_number();
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (n < 0 || n > 0xFFFFFF) {
+    return Diagnosis{"colour_range",
+                     "lies outside 0 to 16777215 (0x00FFFFFF); only its lowest three bytes are "
+                     "used",
+                     "A colour is 0x00BBGGRR as a decimal number, red in the lowest byte.",
+                     std::nullopt, false};
+  }
+  return std::nullopt;
+}
+
+std::optional<Diagnosis> diagnose_text(const FieldInfo& f, const SettingValue& v) {
+  using Kind = SettingValue::Kind;
+  if (f.item == 30) return std::nullopt;  // any caption is a caption
+  if (v.kind() == Kind::number || v.kind() == Kind::boolean) {
+    return Diagnosis{"not_text",
+                     "is not text; a name that looks like a number or a Boolean is read as one",
+                     "Write the name in double quotes.", std::nullopt, false};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<FieldInfo>& used_fields() {
+  static const std::vector<FieldInfo> fields = build_fields();
+  return fields;
+}
+
+const FieldInfo* field_info(int item) {
+  for (const FieldInfo& f : used_fields()) {
+    if (f.item == item) return &f;
+  }
+  return nullptr;
+}
+
+std::string loose(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '_' || c == '-') continue;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+std::optional<std::string> label_of(const SettingValue& value) {
+  if (value.kind() != SettingValue::Kind::text) return std::nullopt;
+  std::string t = loose(value.text());
+  while (!t.empty() && (t.back() == ':' || t.back() == '=' || t.back() == '.')) t.pop_back();
+  if (t.size() < 4) return std::nullopt;
+  for (const FieldInfo& f : used_fields()) {
+    if (t == loose(f.name)) return std::string(f.name);
+  }
+  return std::nullopt;
+}
+
+bool fits(const FieldInfo& field, const SettingValue& value) {
+  using Kind = SettingValue::Kind;
+  switch (field.use) {
+    case FieldUse::boolean: return value.kind() == Kind::boolean;
+    case FieldUse::number:
+    case FieldUse::colour: return value.kind() == Kind::number;
+    case FieldUse::keyword: return is_exact_keyword(field, value);
+    case FieldUse::keyword_or_number:
+      return value.kind() == Kind::number || is_exact_keyword(field, value);
+    case FieldUse::text: return true;
+  }
+  return true;
+}
+
+std::vector<SettingValue> stand_ins(const FieldInfo& field, const SettingValue& value) {
+  std::vector<SettingValue> out;
+  switch (field.use) {
+    case FieldUse::boolean:
+      out = {SettingValue::make_boolean(true), SettingValue::make_boolean(false)};
+      break;
+    case FieldUse::number: out = {SettingValue::make_number(1)}; break;
+    case FieldUse::colour: out = {SettingValue::make_number(0)}; break;
+    case FieldUse::keyword_or_number: out = {SettingValue::make_number(0)}; [[fallthrough]];
+    case FieldUse::keyword:
+      for (const std::string& k : field.keywords) out.push_back(SettingValue::make_text(k));
+      break;
+    case FieldUse::text: out = {SettingValue::make_text(value.to_text())}; break;
+  }
+  return out;
+}
+
+std::optional<Diagnosis> diagnose(const FieldInfo& field, const SettingValue& value) {
+  switch (field.use) {
+    case FieldUse::boolean: return diagnose_boolean(field, value);
+    case FieldUse::number: return diagnose_number(field, value);
+    case FieldUse::colour: return diagnose_colour(field, value);
+    case FieldUse::keyword:
+    case FieldUse::keyword_or_number: return diagnose_keyword(field, value);
+    case FieldUse::text: return diagnose_text(field, value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace splashlaunch::check

@@ -1,0 +1,56 @@
+// What each used item is meant to hold, and what an item's content says
+// about a mistake in it: a near-miss keyword, a label where a value belongs,
+// a value of the wrong kind.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/setting_value.h"
+
+namespace splashlaunch::check {
+
+enum class FieldUse { boolean, number, keyword, keyword_or_number, colour, text };
+
+struct FieldInfo {
+  int item = 0;
+  const char* name = "";
+  FieldUse use = FieldUse::text;
+  std::vector<std::string> keywords;  // exact spellings the launcher tests
+};
+
+// nullptr for an ignored item.
+const FieldInfo* field_info(int item);
+const std::vector<FieldInfo>& used_fields();
+
+// Whether `value` is of the kind the field holds (a text field takes anything).
+bool fits(const FieldInfo& field, const SettingValue& value);
+
+// A fault seen in one item's content alone.
+struct Diagnosis {
+  std::string code;         // stable, for scripts
+  std::string explanation;  // plain words; the value is named separately
+  std::string hint;         // what to write instead, when it is obvious
+  // What the item was probably meant to be; the check tries it to learn
+  // whether the mistake changes what the launcher does.
+  std::optional<SettingValue> meant;
+  // A sign of shifted numbering, which is wrong whatever the rest says.
+  bool always_error = false;
+};
+
+std::optional<Diagnosis> diagnose(const FieldInfo& field, const SettingValue& value);
+
+// Values the field could sensibly hold, to try in the item's place: when
+// none of them changes what the launcher does, the item has no effect.
+std::vector<SettingValue> stand_ins(const FieldInfo& field, const SettingValue& value);
+
+// "show splash", "Splash width:" and the like: text that reads like the
+// label of a field. Returns that field's name.
+std::optional<std::string> label_of(const SettingValue& value);
+
+// Lower case with blanks, underscores and hyphens removed: what is left of
+// a keyword when case and spacing are not counted.
+std::string loose(const std::string& text);
+
+}  // namespace splashlaunch::check

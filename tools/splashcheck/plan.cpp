@@ -1,0 +1,217 @@
+// What the launch will do, and whether what it names is where it will be
+// looked for.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/failure.h"
+#include "check.h"
+#include "launch/launch.h"
+
+namespace splashlaunch::check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+}  // namespace
+
+std::string show_meaning(int show_command) {
+  switch (show_command) {
+    case 0: return "hidden";
+    case 1: return "normal window, activated";
+    case 2: return "minimised, activated";
+    case 3: return "maximised, activated";
+    default: return "passed on as it is; what it does is the system's own";
+  }
+}
+
+namespace {
+
+bool path_exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+bool executable(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// posix_spawnp's search: a name without a slash is looked for along PATH.
+std::optional<std::string> on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (dir.empty()) dir = ".";
+    fs::path candidate = fs::path(dir) / program;
+    if (executable(candidate)) return candidate.string();
+    if (end == std::string::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+bool looks_like_url(const std::string& name) {
+  std::size_t colon = name.find("://");
+  return colon != std::string::npos && colon > 0 &&
+         name.find_first_of("/ ") > colon;
+}
+
+Finding finding(Severity severity, std::string code, int item, std::string value,
+                std::string message, std::string hint = {}) {
+  const char* name = settings_field_name(item);
+  return {severity, std::move(code), item, name ? name : "", "\"" + value + "\"",
+          std::move(message), std::move(hint)};
+}
+
+// A name as the launch hands it over: absolute, or relative to the
+// directory the launcher is started from ("current").
+void check_file(const std::string& name, int item, bool opened_by_launcher,
+                const ProgramLocation& program, const fs::path& current, LaunchPlan& plan,
+                std::vector<Finding>& findings) {
+  Severity missing = opened_by_launcher ? Severity::error : Severity::warning;
+  std::string consequence = opened_by_launcher
+                                ? "the launcher fails"
+                                : "the program is started with a name that does not exist";
+  if (name.empty()) {
+    findings.push_back(finding(Severity::error, "target_empty", item, name,
+                               "The file to open is empty.", "Write the file's name in item 4."));
+    return;
+  }
+  if (looks_like_url(name)) {
+    plan.notes.push_back(splashlaunch::quoted(name) + " is an address, handed over as it is.");
+    return;
+  }
+  fs::path p(name);
+  if (p.is_absolute()) {
+    if (!path_exists(p)) {
+      findings.push_back(finding(missing, "target_missing", item, name,
+                                 splashlaunch::quoted(name) + " does not exist, so " + consequence + "."));
+    }
+    return;
+  }
+  plan.notes.push_back(splashlaunch::quoted(name) +
+                       " is looked for in the directory the launcher is started from, which "
+                       "depends on how it is started (checked here in " +
+                       splashlaunch::quoted(current.string()) + ").");
+  if (path_exists(current / p)) return;
+  bool beside = path_exists(fs::path(program.folder) / p);
+  findings.push_back(finding(
+      beside ? Severity::warning : missing, "target_missing", item, name,
+      splashlaunch::quoted(name) + " does not exist in " + splashlaunch::quoted(current.string()) +
+          (beside ? "; it lies in the program's folder, which \"current\" does not look in"
+                  : ", nor in the program's folder") +
+          "; started from there, " + consequence + ".",
+      beside ? "Set target_location (item 44) to \"project\" to look in the program's folder."
+             : ""));
+}
+
+void check_program(const std::string& program_name, bool from_folder,
+                   const ProgramLocation& program, const fs::path& current, LaunchPlan& plan,
+                   std::vector<Finding>& findings) {
+  if (program_name.find('/') == std::string::npos) {
+    if (auto found = on_path(program_name)) {
+      plan.notes.push_back("The program " + splashlaunch::quoted(program_name) + " is found along PATH: " +
+                           splashlaunch::quoted(*found) + ".");
+      return;
+    }
+    bool beside = executable(fs::path(program.folder) / program_name);
+    findings.push_back(finding(
+        Severity::error, "program_missing", 6, program_name,
+        "There is no program " + splashlaunch::quoted(program_name) +
+            " along PATH, where a name without a folder is looked for; the launcher fails.",
+        beside ? "It lies in the program's folder: set shell_program_location (item 46) to "
+                 "\"project\"."
+               : ""));
+    return;
+  }
+  fs::path p(program_name);
+  fs::path where = p.is_absolute() ? p : current / p;
+  if (!p.is_absolute()) {
+    plan.notes.push_back("The program " + splashlaunch::quoted(program_name) +
+                         " is looked for from the directory the launcher is started from.");
+  }
+  if (!path_exists(where)) {
+    findings.push_back(finding(Severity::error, "program_missing", 6, program_name,
+                               "The program " + splashlaunch::quoted(where.string()) +
+                                   " does not exist; the launcher fails.",
+                               from_folder ? "" : "\"current\" names are used as written."));
+  } else if (!executable(where)) {
+    findings.push_back(finding(Severity::error, "program_not_executable", 6, program_name,
+                               "The program " + splashlaunch::quoted(where.string()) +
+                                   " is not an executable file; the launcher fails.",
+                               "Make it executable (chmod +x)."));
+  }
+}
+
+std::string when_text(const Outcome& o) {
+  if (o.launch_tick == 0) return "at once, without a splash";
+  std::string click = o.click_launches ? ", or at once on a mouse press on the splash" : "";
+  std::string shown = o.laid_out ? "" : " (an empty window of the initial size shows meanwhile)";
+  if (o.launch_tick < 0) {
+    return "not within " + std::to_string(tick_limit) + " seconds" + shown + click;
+  }
+  return "after " + std::to_string(o.launch_tick) + (o.launch_tick == 1 ? " second" : " seconds") +
+         ", at tick " + std::to_string(o.launch_tick) + shown + click;
+}
+
+}  // namespace
+
+LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
+                       const ProgramLocation& program, const std::string& current_dir,
+                       std::vector<Finding>& findings) {
+  LaunchPlan plan;
+  LaunchRequest request;
+  try {
+    request = resolve_launch(settings, program.folder, '/');
+  } catch (const Failure&) {
+    return plan;  // already a finding
+  }
+  plan.resolved = true;
+  plan.rule = request.rule;
+  plan.shell_open = request.kind == LaunchRequest::Kind::shell_open;
+  plan.what = request.what;
+  plan.show_command = request.show_command;
+  plan.show_meaning = show_meaning(request.show_command);
+  plan.launch_tick = outcome.launch_tick;
+  plan.on_click = outcome.click_launches;
+  plan.when = when_text(outcome);
+  plan.notes.push_back("On Linux the window state is not handed to the started program.");
+
+  fs::path current = current_dir.empty() ? fs::current_path() : fs::path(current_dir);
+  if (plan.shell_open) {
+    check_file(request.what, 4, true, program, current, plan, findings);
+    if (!on_path("xdg-open")) {
+      findings.push_back({Severity::warning, "no_file_opener", 48, "launch_mode",
+                          "\"without shell\"",
+                          "xdg-open, which opens a file with its program, is not installed here; "
+                          "on this machine the launcher would fail.",
+                          "Install xdg-utils."});
+    }
+    return plan;
+  }
+  plan.argv = split_command_line(request.what);
+  bool program_from_folder = request.rule == 4 || request.rule == 6;
+  if (!plan.argv.empty()) {
+    check_program(plan.argv[0], program_from_folder, program, current, plan, findings);
+  }
+  if (plan.argv.size() == 2) {
+    check_file(plan.argv[1], 4, false, program, current, plan, findings);
+  } else {
+    findings.push_back({Severity::warning, "command_line_split", 4, "target_file",
+                        "\"" + settings.target_file.to_text() + "\"",
+                        "The command line " + splashlaunch::quoted(request.what) + " splits into " +
+                            std::to_string(plan.argv.size()) +
+                            " pieces, not a program and one file: names that hold blanks are "
+                            "split at them.",
+                        "Choose names without blanks, or put the program and file in the "
+                        "program's folder (\"project\"), where the launcher quotes them."});
+  }
+  return plan;
+}
+
+}  // namespace splashlaunch::check

@@ -1,0 +1,148 @@
+#include "simulate.h"
+
+#include "app/failure.h"
+
+namespace splashlaunch::check {
+
+namespace {
+
+std::optional<RecordedLaunch> last_launch(const CheckPlatform& p) {
+  if (p.launches.empty()) return std::nullopt;
+  return p.launches.back();
+}
+
+double number_or(const SettingValue& v, double fallback) {
+  try {
+    return v.to_number();
+  } catch (const Failure&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup) {
+  auto session = std::make_unique<Session>(setup);
+  session->form.on_load();
+  if (!session->platform.failures.empty()) session->failure = session->platform.failures.front();
+  return session;
+}
+
+// Form1's start sequence, from the point where the settings have been read.
+// It takes settings given, which the sequence itself cannot.
+std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings) {
+  auto session = std::make_unique<Session>(setup);
+  CheckPlatform& platform = session->platform;
+  Form1& form = session->form;
+  platform.placeholder_pictures = true;
+  platform.placeholder_size = {static_cast<int>(number_or(settings.splash_width, 400)),
+                               static_cast<int>(number_or(settings.splash_height, 300))};
+  try {
+    form.build_base_path();
+    form.use_settings(settings);
+    Scene& scene = form.mutable_scene();
+    if (settings.show_splash.is_false()) {
+      scene.window_visible = false;
+      form.launch_target();
+    }
+    scene.twips_per_pixel = platform.twips_per_pixel();
+    scene.window_visible = true;
+    form.set_window_rect(scene.window);
+    for (Element& e : scene.elements) {
+      e.rect = {form.snap(e.rect.left), form.snap(e.rect.top), form.snap(e.rect.width),
+                form.snap(e.rect.height)};
+    }
+    if (settings.show_splash.is_true()) form.lay_out_splash();
+  } catch (const ProgramEnd&) {
+    // Launched at once; the launch is in platform.launches. Later handlers
+    // must see an ended program, as they would in the launcher.
+    form.on_closed_from_outside();
+  } catch (const Failure& failure) {
+    session->failure = failure.what();
+    form.on_closed_from_outside();
+  }
+  return session;
+}
+
+Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings, int frame) {
+  auto start = [&] { return settings ? start_with(setup, *settings) : start_as_launcher(setup); };
+  std::unique_ptr<Session> session = start();
+  CheckPlatform& platform = session->platform;
+  Form1& form = session->form;
+
+  Outcome out;
+  out.failure = session->failure;
+  out.picture_failures = platform.picture_failures;
+  if (auto launch = last_launch(platform)) {
+    out.launch = launch;
+    out.launch_tick = 0;
+    return out;
+  }
+  if (out.failure) return out;
+
+  out.shown = form.scene().window_visible;
+  out.laid_out = form.settings().show_splash.is_true();
+  out.scene = form.scene();
+  for (int tick = 1; tick <= tick_limit; ++tick) {
+    bool running = form.on_tick();
+    if (!running) {
+      if (auto launch = last_launch(platform)) {
+        out.launch = launch;
+        out.launch_tick = tick;
+      } else if (!platform.failures.empty()) {
+        out.failure = platform.failures.front();
+      }
+      break;
+    }
+    if (tick <= frame) {
+      out.scene = form.scene();
+      out.frame_ticks = tick;
+    }
+  }
+
+  // A press, on a window just shown.
+  std::unique_ptr<Session> pressed = start();
+  pressed->form.on_mouse_down();
+  out.click_launches = !pressed->platform.launches.empty();
+  return out;
+}
+
+namespace {
+
+bool same_rect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
+bool same_scene(const Scene& a, const Scene& b) {
+  if (!same_rect(a.window, b.window) || a.window_visible != b.window_visible) return false;
+  for (int i = 0; i < element_count; ++i) {
+    const Element& x = a.elements[static_cast<std::size_t>(i)];
+    const Element& y = b.elements[static_cast<std::size_t>(i)];
+    if (!same_rect(x.rect, y.rect) || x.visible != y.visible || x.fill != y.fill ||
+        x.outline != y.outline || x.text != y.text || x.alignment != y.alignment ||
+        x.stretch != y.stretch) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool same_result(const Outcome& a, const Outcome& b) {
+  if (a.failure.has_value() != b.failure.has_value()) return false;
+  if (a.shown != b.shown || a.launch_tick != b.launch_tick ||
+      a.click_launches != b.click_launches) {
+    return false;
+  }
+  if (a.scene.has_value() != b.scene.has_value()) return false;
+  if (a.scene && !same_scene(*a.scene, *b.scene)) return false;
+  if (a.launch.has_value() != b.launch.has_value()) return false;
+  if (a.launch && (a.launch->kind != b.launch->kind || a.launch->what != b.launch->what ||
+                   a.launch->show_command != b.launch->show_command)) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace splashlaunch::check

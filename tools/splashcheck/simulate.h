@@ -1,0 +1,61 @@
+// Runs the launcher's window object on the check platform: the start, the
+// layout, the ticks and a click, exactly as the launcher's event loop would
+// deliver them, with every launch written down instead of started.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check_platform.h"
+#include "settings/splash_settings.h"
+#include "splash/form1.h"
+
+namespace splashlaunch::check {
+
+struct CheckSetup {
+  ProgramLocation program;
+  ScreenSetup screen;
+};
+
+struct Session {
+  explicit Session(const CheckSetup& setup) : platform(setup.program, setup.screen), form(platform) {}
+  CheckPlatform platform;
+  Form1 form;
+  std::optional<std::string> failure;  // what the launcher would report
+};
+
+// As the launcher starts: Load, which reads the settings file itself.
+std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup);
+
+// The same start from settings given rather than read, so a check can go
+// on past a fault it has already found; a picture that cannot be read is
+// replaced by a placeholder.
+std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings);
+
+// No launcher waits this long; a duration beyond it is reported as such.
+inline constexpr int tick_limit = 36000;
+
+struct Outcome {
+  std::optional<std::string> failure;  // the first failure the launcher reports
+  bool shown = false;                  // a window appears
+  bool laid_out = false;
+  std::optional<Scene> scene;          // after the start, and after frame_ticks ticks
+  int frame_ticks = 0;                 // ticks actually run before `scene` was taken
+  std::optional<RecordedLaunch> launch;
+  int launch_tick = -1;  // 0: at once; n: at tick n; -1: not within tick_limit
+  bool click_launches = false;
+  std::vector<std::string> picture_failures;
+};
+
+// Starts (from `settings` when given, else as the launcher), then ticks
+// until the launch; `frame` is how many ticks the kept scene is taken after.
+Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings,
+             int frame = 0);
+
+// Whether two runs do the same for the user: same window, same launch, same
+// moment. Failure messages are compared only for being there or not.
+bool same_result(const Outcome& a, const Outcome& b);
+
+}  // namespace splashlaunch::check
