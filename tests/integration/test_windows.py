@@ -1,0 +1,302 @@
+"""The real Windows program under Wine and its own Xvfb: what it starts,
+exactly, what it shows where, how it ends; and what the exe imports.
+
+The program is copied under another name into a folder whose name holds a
+space. Started programs are a small Windows recorder (tests/windows) that
+writes its exact command line, argv and window state to a file beside it.
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import (DEFAULT_ITEMS, Display, Screenshot, near, quadrants, settings_text,
+                     write_png)
+
+EXE = os.environ.get("SPLASHLAUNCH_EXE", "")
+RECORDER = os.environ.get("WIN_ARGV_RECORDER", "")
+WINE_RUN = os.environ.get("WINE_RUN", "")
+OBJDUMP = os.environ.get("OBJDUMP", "x86_64-w64-mingw32-objdump")
+
+NO_SPLASH = {10: "#FALSE#"}
+# A command-line rule with both pieces joined from the program's folder.
+RUN_VIEWER = {48: '"with shell"', 46: '"project"', 44: '"project"',
+              6: '"viewer.exe"', 4: '"readme.txt"'}
+# Splash: 400 x 300 picture, no text bar, a 10-pixel progress bar, so every
+# length is a whole number of pixels and the window is 400 x 310.
+SPLASH = {**RUN_VIEWER, 10: "#TRUE#", 12: "400", 14: "300", 26: "#TRUE#", 28: "#FALSE#",
+          38: "#TRUE#", 40: "10", 20: "30"}
+
+# DLLs every Windows since 7 has in its system folder.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
+               "oleaut32.dll", "advapi32.dll", "comctl32.dll", "msvcrt.dll",
+               "windowscodecs.dll", "shlwapi.dll", "msimg32.dll", "uxtheme.dll"}
+
+
+def windows_path(path):
+    """A Linux path as the program sees it through Wine's Z: drive."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def screenshot(display):
+    """The screen at 8 bits a channel (import's PPM is otherwise 16)."""
+    data = subprocess.run(["import", "-display", display.name, "-window", "root", "-depth", "8",
+                           "ppm:-"], check=True, capture_output=True).stdout
+    magic, size, maxval, rgb = data.split(b"\n", 3)
+    assert magic == b"P6" and maxval == b"255", (magic, maxval)
+    width, height = map(int, size.split())
+    return Screenshot(width, height, rgb)
+
+
+def wine(*args, **kwargs):
+    return subprocess.run([WINE_RUN, *args], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, **kwargs)
+
+
+class Recorder:
+    """A copy of the recorder; what it saw is in its .jsonl file."""
+
+    def __init__(self, path):
+        shutil.copy(RECORDER, path)
+        self.record = path + ".jsonl"
+
+    def runs(self, settle=0.5):
+        time.sleep(settle)  # a started child may still be writing
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+
+class WinLauncher:
+    def __init__(self, items, picture=(200, 150)):
+        self.tmp = tempfile.mkdtemp(prefix="splashlaunch-wine-")
+        self.folder = os.path.join(self.tmp, "My Apps")
+        self.content = os.path.join(self.folder, "start content")
+        os.makedirs(self.content)
+        self.program = os.path.join(self.folder, "start.exe")
+        shutil.copy(EXE, self.program)
+        self.viewer = Recorder(os.path.join(self.folder, "viewer.exe"))
+        with open(os.path.join(self.folder, "readme.txt"), "w") as f:
+            f.write("hello\n")
+        merged = {**DEFAULT_ITEMS, **items}
+        with open(os.path.join(self.content, "QRS.dat"), "wb") as f:
+            f.write(settings_text(merged).encode("utf-8"))
+        if picture:
+            write_png(os.path.join(self.content, "splash.jpg"), *picture, quadrants(*picture))
+
+    def start(self, display):
+        env = {**os.environ, **display.env()}
+        return subprocess.Popen([WINE_RUN, self.program], cwd=self.folder, env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+
+    def close(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class WineCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not (EXE and RECORDER and WINE_RUN):
+            raise unittest.SkipTest("SPLASHLAUNCH_EXE, WIN_ARGV_RECORDER and WINE_RUN must be set")
+        cls.display = Display()
+        # Wine's helper processes hold a connection to the display, so Xvfb
+        # never resets between tests; starting them here keeps the first
+        # test from paying for it.
+        wine("cmd", "/c", "exit", "0", env={**os.environ, **cls.display.env()})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.close()
+
+    def launcher(self, items, **kwargs):
+        l = WinLauncher(items, **kwargs)
+        self.addCleanup(l.close)
+        return l
+
+    def finish(self, proc, timeout=30):
+        try:
+            _, err = proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            _, err = proc.communicate()
+            self.fail("the program did not end; stderr: " + err)
+        return proc.returncode, err
+
+    def wait_for_window(self, title, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            r = self.display.xdotool("search", "--onlyvisible", "--name", "^%s$" % title,
+                                     check=False)
+            if r.stdout.split():
+                return r.stdout.split()[0]
+            time.sleep(0.1)
+        self.fail("no window titled %r appeared" % title)
+
+    def wait_for_pixel(self, x, y, colour, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            got = screenshot(self.display).at(x, y)
+            if near(got, colour) or time.monotonic() > deadline:
+                return got
+            time.sleep(0.1)
+
+    def dismiss_message(self, proc):
+        """The failure box is found by its title; Return presses its OK. The
+        first key can come before the box takes input, so it is repeated."""
+        self.wait_for_window("splashlaunch")
+        deadline = time.monotonic() + 20
+        while proc.poll() is None and time.monotonic() < deadline:
+            self.display.xdotool("key", "Return", check=False)
+            time.sleep(0.3)
+
+
+class LaunchAtOnce(WineCase):
+    def test_command_line_quotes_the_folder_with_a_space(self):
+        for state, show in (('"NORMAL"', 1), ('"MIN"', 2)):
+            with self.subTest(window_state=state):
+                l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 8: state})
+                status, err = self.finish(l.start(self.display))
+                self.assertEqual(status, 0, err)
+                runs = l.viewer.runs()
+                self.assertEqual(len(runs), 1, runs)
+                folder = windows_path(l.folder)
+                self.assertEqual(runs[0]["argv"], [folder + "\\viewer.exe",
+                                                   folder + "\\readme.txt"])
+                self.assertEqual(runs[0]["show_window"], show)
+
+    def test_shell_open_uses_the_association(self):
+        # A file type of our own whose "open" is a recorder.
+        opener_dir = tempfile.mkdtemp(prefix="splashlaunch-opener-")
+        self.addCleanup(shutil.rmtree, opener_dir, True)
+        opener = Recorder(os.path.join(opener_dir, "opener.exe"))
+        command = '"%s" "%%1"' % windows_path(os.path.join(opener_dir, "opener.exe"))
+        wine("reg", "add", r"HKCR\.slrec", "/ve", "/d", "splashlaunch.slrec", "/f", check=True)
+        wine("reg", "add", r"HKCR\splashlaunch.slrec\shell\open\command", "/ve", "/d", command,
+             "/f", check=True)
+
+        l = self.launcher({**NO_SPLASH, 48: '"without shell"', 44: '"project"',
+                           4: '"notes.slrec"'})
+        with open(os.path.join(l.folder, "notes.slrec"), "w") as f:
+            f.write("notes\n")
+        status, err = self.finish(l.start(self.display))
+        self.assertEqual(status, 0, err)
+        runs = opener.runs(settle=1.5)
+        self.assertEqual(len(runs), 1, runs)
+        self.assertEqual(runs[0]["argv"][1], windows_path(l.folder) + "\\notes.slrec")
+        self.assertEqual(l.viewer.runs(settle=0), [])
+
+
+class Splash(WineCase):
+    def start_splash(self, items):
+        l = self.launcher({**SPLASH, **items})
+        proc = l.start(self.display)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        window = self.wait_for_window("start")
+        return l, proc, window
+
+    def test_splash_is_laid_out_and_painted(self):
+        l, proc, window = self.start_splash({20: "4"})
+        # Centred on the 1280 x 1024 screen from its final size.
+        x, y, w, h = self.display.geometry(window)
+        self.assertEqual((x, y, w, h), (440, 357, 400, 310))
+        # Picture quarters stretched to 400 x 300; the bar one quarter of the
+        # track; the frame along the window's edge, over the picture.
+        expected = [((100, 75), (255, 0, 0)), ((300, 75), (0, 255, 0)),
+                    ((100, 225), (0, 0, 255)), ((300, 225), (255, 255, 0)),
+                    ((50, 305), (0, 255, 255)), ((300, 305), (255, 255, 255)),
+                    ((0, 75), (0, 0, 0)), ((399, 225), (0, 0, 0))]
+        self.wait_for_pixel(x + 100, y + 75, (255, 0, 0))
+        shot = screenshot(self.display)
+        for (dx, dy), colour in expected:
+            self.assertTrue(near(shot.at(x + dx, y + dy), colour),
+                            "at %d,%d: %s, not %s" % (dx, dy, shot.at(x + dx, y + dy), colour))
+        # A tick later the bar covers half the track.
+        got = self.wait_for_pixel(x + 150, y + 305, (0, 255, 255))
+        self.assertTrue(near(got, (0, 255, 255)), got)
+        self.display.xdotool("key", "Escape")
+        self.assertEqual(self.finish(proc)[0], 0)
+
+    def test_esc_ends_and_launches_nothing(self):
+        l, proc, _ = self.start_splash({})
+        self.display.xdotool("key", "Escape")
+        status, err = self.finish(proc)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(l.viewer.runs(), [])
+
+    def test_a_click_launches_only_when_allowed(self):
+        for allowed, launches in (("#TRUE#", 1), ("#FALSE#", 0)):
+            with self.subTest(click_launches=allowed):
+                l, proc, window = self.start_splash({22: allowed})
+                x, y, w, h = self.display.geometry(window)
+                self.display.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+                self.display.xdotool("click", "3")
+                if not launches:
+                    # Still running: the press did nothing; Esc ends it.
+                    time.sleep(1)
+                    self.assertIsNone(proc.poll())
+                    self.display.xdotool("key", "Escape")
+                status, err = self.finish(proc)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(len(l.viewer.runs()), launches)
+
+    def test_countdown_launches_when_the_time_is_up(self):
+        l, proc, _ = self.start_splash({20: "2"})
+        status, err = self.finish(proc)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(l.viewer.runs()), 1)
+
+
+class Failures(WineCase):
+    def expect_failure(self, launcher, needles):
+        proc = launcher.start(self.display)
+        self.dismiss_message(proc)
+        status, err = self.finish(proc)
+        self.assertEqual(status, 1, err)
+        for needle in needles:
+            self.assertIn(needle, err)
+        self.assertEqual(launcher.viewer.runs(), [])
+
+    def test_missing_settings_file_is_shown_and_nothing_starts(self):
+        l = self.launcher({**NO_SPLASH, **RUN_VIEWER})
+        os.remove(os.path.join(l.content, "QRS.dat"))
+        self.expect_failure(l, ["QRS.dat", windows_path(l.content)])
+
+    def test_shell_open_of_a_missing_file_is_reported(self):
+        l = self.launcher({**NO_SPLASH, 48: '"without shell"', 44: '"project"',
+                           4: '"gone.txt"'})
+        self.expect_failure(l, ["gone.txt"])
+
+    def test_a_picture_that_is_not_one_is_reported(self):
+        l = self.launcher(SPLASH, picture=None)
+        with open(os.path.join(l.content, "splash.jpg"), "wb") as f:
+            f.write(b"this is not a picture\n")
+        self.expect_failure(l, ["splash.jpg"])
+
+
+class ImportTable(unittest.TestCase):
+    """A program carried on a stick or run from Downloads must load nothing
+    from beside itself: it imports system DLLs only."""
+
+    def test_exe_imports_only_windows_system_dlls(self):
+        if not EXE:
+            raise unittest.SkipTest("SPLASHLAUNCH_EXE must be set")
+        dump = subprocess.run([OBJDUMP, "-p", EXE], check=True, capture_output=True,
+                              text=True).stdout
+        dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+        self.assertIn("kernel32.dll", dlls)
+        foreign = {d for d in dlls
+                   if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")}
+        self.assertEqual(foreign, set(), "imports DLLs that are not part of Windows")
+        for flag in ("DYNAMIC_BASE", "NX_COMPAT"):
+            self.assertIn(flag, dump)
+
+
+if __name__ == "__main__":
+    unittest.main()
