@@ -85,6 +85,14 @@ std::string used_as(const FieldInfo& f, const SettingValue& v) {
   return "";
 }
 
+double number_or(const SettingValue& v, double fallback) {
+  try {
+    return v.to_number();
+  } catch (const Failure&) {
+    return fallback;
+  }
+}
+
 // "QRS.dat item 20 (duration)" in a launcher's message.
 int item_named_in(const std::string& message) {
   static const std::regex origin(R"(item (\d+) \(([a-z_]+)\))");
@@ -151,20 +159,25 @@ void fill_used_as(CheckResult& r, const SplashSettings& s) {
   }
 }
 
-void check_shift(CheckResult& r, const std::vector<SettingValue>& values) {
-  auto shift = find_shift(values);
-  if (!shift) return;
-  int from = shift->first, by = shift->offset;
-  std::string how = by < 0 ? "an item is missing above it, so each value sits " +
-                                 std::to_string(-by) + " item(s) early"
-                           : "an item too many above it pushes each value " + std::to_string(by) +
-                                 " item(s) late";
+void report_shift(CheckResult& r, const std::vector<SettingValue>& values, const Shift& shift,
+                  const std::vector<int>& wrong_kind) {
+  int from = shift.first, by = shift.offset;
+  std::string n = std::to_string(std::abs(by)) + (std::abs(by) == 1 ? " item" : " items");
+  std::string how = by < 0 ? "an item is missing above it, so each value sits " + n + " early"
+                           : "an item too many above it pushes each value " + n + " late";
+  std::string message = "From item " + std::to_string(from) +
+                        " on, the values fit their fields better " + n +
+                        (by < 0 ? " earlier" : " later") + ": probably " + how + ".";
+  if (!wrong_kind.empty()) {
+    message += " Items holding a value of the wrong kind from there:";
+    for (std::size_t i = 0; i < wrong_kind.size(); ++i) {
+      message += (i ? ", " : " ") + std::to_string(wrong_kind[i]);
+    }
+    message += ".";
+  }
   const SettingValue& v = values.at(static_cast<std::size_t>(from - 1));
   r.findings.push_back(item_finding(
-      Severity::error, "items_shifted", from, v,
-      "From item " + std::to_string(from) + " on, the values fit their fields better " +
-          std::to_string(std::abs(by)) + " item(s) " + (by < 0 ? "earlier" : "later") +
-          ": probably " + how + ".",
+      Severity::error, "items_shifted", from, v, message,
       "Count the items from the top: every item, including the ignored ones, must be there, "
       "one per line or separated by commas."));
 }
@@ -297,15 +310,22 @@ CheckResult run_check(const CheckOptions& options) {
                               " items; the launcher needs 48 and stops before showing anything.",
                           "Items are separated by commas or line ends; ignored items must be "
                           "there too."});
-    check_shift(r, items.values);
+    std::optional<Shift> shift = find_shift(items.values);
+    std::vector<int> shifted_items;
     for (const FieldInfo& f : used_fields()) {
       if (f.item > r.item_count) break;
       const SettingValue& v = items.values[static_cast<std::size_t>(f.item - 1)];
-      if (auto d = diagnose(f, v)) {
-        r.findings.push_back(item_finding(d->always_error ? Severity::error : Severity::warning,
-                                          d->code, f.item, v, d->explanation + ".", d->hint));
+      auto d = diagnose(f, v);
+      if (!d) continue;
+      if (shift && f.item >= shift->first && !d->always_error) {
+        shifted_items.push_back(f.item);
+        continue;
       }
+      r.findings.push_back(item_finding(d->always_error ? Severity::error : Severity::warning,
+                                        d->code, f.item, v, v.describe() + " " + d->explanation + ".",
+                                        d->hint));
     }
+    if (shift) report_shift(r, items.values, *shift, shifted_items);
     return r;
   }
 
@@ -337,53 +357,60 @@ CheckResult run_check(const CheckOptions& options) {
                           "may be a JPEG or a PNG picture."});
   }
 
-  check_shift(r, items.values);
-
-  if (as_read.show_progress_bar.is_true()) {
-    double duration = -1;
-    try {
-      duration = as_read.duration.to_number();
-    } catch (const Failure&) {
-    }
-    if (duration == 0) {
-      r.findings.push_back(item_finding(
-          Severity::error, "duration_zero", 20, as_read.duration,
-          "The progress bar is shown, and it grows by its width divided by the duration each "
-          "second: a duration of 0 or empty makes the launcher fail.",
-          "Give the duration in seconds, or set show_progress_bar (item 38) to #FALSE#."));
+  // Each item's content on its own. Whether a mistake matters is learnt by
+  // trying what it was probably meant to be, with the other mistakes put
+  // right, so one does not hide another (a window_state that cannot be a
+  // number is never used while no launch rule matches).
+  std::optional<Shift> shift = find_shift(items.values);
+  SettingsItems corrected = work;
+  for (const FieldInfo& f : used_fields()) {
+    if (auto d = diagnose(f, items.values[static_cast<std::size_t>(f.item - 1)]); d && d->meant) {
+      corrected = with_item(corrected, f.item, *d->meant);
     }
   }
-
-  // Each item's content on its own; whether a mistake matters is learnt by
-  // trying what it was probably meant to be.
+  std::vector<int> shifted_items;
   for (const FieldInfo& f : used_fields()) {
     const SettingValue& v = items.values[static_cast<std::size_t>(f.item - 1)];
     auto d = diagnose(f, v);
     auto failure = std::find_if(core_failures.begin(), core_failures.end(),
                                 [&](const CoreFailure& c) { return c.item == f.item; });
     bool failed_here = failure != core_failures.end();
-    bool reported = std::any_of(r.findings.begin(), r.findings.end(),
-                                [&](const Finding& x) { return x.item == f.item && x.code == "duration_zero"; });
+    bool no_rule = failed_here && failure->message.rfind("Nothing can be launched", 0) == 0;
+    if (failed_here && f.item == 20 && number_or(as_read.duration, -1) == 0) {
+      r.findings.push_back(item_finding(
+          Severity::error, "duration_zero", 20, v,
+          "The progress bar is shown, and it grows by its width divided by the duration each "
+          "second: a duration of 0 or empty makes the launcher fail.",
+          "Give the duration in seconds, or set show_progress_bar (item 38) to #FALSE#."));
+      continue;
+    }
     if (failed_here && !d) {
-      if (!reported) {
-        r.findings.push_back(item_finding(Severity::error,
-                                          f.item == 48 && failure->message.rfind("Nothing", 0) == 0
-                                              ? "no_launch_rule"
-                                              : "launcher_failure",
-                                          f.item, v, failure->message));
+      if (!no_rule) {
+        r.findings.push_back(item_finding(Severity::error, "launcher_failure", f.item, v,
+                                          failure->message));
       }
       continue;
     }
     if (!d) continue;
-    std::string message = d->explanation + ".";
+    // Past the point where the numbering shifted, a value of the wrong kind
+    // is the shift itself; it is told once, there.
+    if (shift && f.item >= shift->first && !d->always_error && !failed_here) {
+      shifted_items.push_back(f.item);
+      continue;
+    }
+    std::string message = v.describe() + " " + d->explanation + ".";
     Severity severity = Severity::error;
-    if (failed_here) {
+    if (no_rule) {
+      message += " So no launch rule matches, and the launcher fails.";
+    } else if (failed_here) {
       message += " The launcher fails on it: " + failure->message;
     } else if (!d->always_error) {
+      SettingsItems base = with_item(corrected, f.item, v);
+      Outcome as_is = play(setup, settings_from_items(base));
       std::vector<SettingValue> tries =
           d->meant ? std::vector<SettingValue>{*d->meant} : stand_ins(f, v);
       bool matters = std::any_of(tries.begin(), tries.end(), [&](const SettingValue& t) {
-        return !same_result(play(setup, settings_from_items(with_item(work, f.item, t))), outcome);
+        return !same_result(play(setup, settings_from_items(with_item(base, f.item, t))), as_is);
       });
       if (!matters) {
         severity = Severity::warning;
@@ -393,6 +420,33 @@ CheckResult run_check(const CheckOptions& options) {
     }
     r.findings.push_back(item_finding(severity, d->code, f.item, v, message, d->hint));
   }
+  if (shift) report_shift(r, items.values, *shift, shifted_items);
+
+  // Failures that the mistakes found so far hide: a duration of 0 only
+  // fails once show_splash really is True.
+  SettingsItems fixed = corrected;
+  std::vector<int> fixed_replaced;
+  for (int round = 0; round < 12; ++round) {
+    Outcome o = play(setup, settings_from_items(fixed));
+    if (!o.failure) break;
+    int item = item_named_in(*o.failure);
+    if (item == 0 || o.failure->rfind("Nothing can be launched", 0) == 0) break;
+    if (std::find(fixed_replaced.begin(), fixed_replaced.end(), item) != fixed_replaced.end()) break;
+    fixed_replaced.push_back(item);
+    bool known = std::any_of(r.findings.begin(), r.findings.end(),
+                             [&](const Finding& f) { return f.item == item; });
+    if (!known) {
+      const SettingValue& v = items.values[static_cast<std::size_t>(item - 1)];
+      bool zero = item == 20 && number_or(v, -1) == 0;
+      r.findings.push_back(item_finding(
+          Severity::error, zero ? "duration_zero" : "launcher_failure", item, v,
+          "Once the other errors are put right, the launcher fails here: " + *o.failure,
+          zero ? "Give the duration in seconds, or set show_progress_bar (item 38) to #FALSE#."
+               : ""));
+    }
+    fixed = with_item(fixed, item, stand_in_after_failure(item));
+  }
+
   // A failure the launcher reports that names no item.
   for (const CoreFailure& c : core_failures) {
     if (c.item == 0 && std::find(picture_failures.begin(), picture_failures.end(), c.message) ==

@@ -36,6 +36,16 @@ std::string clipped(const std::string& s, std::size_t width) {
   return out + "…";
 }
 
+// Launcher messages may run over several lines; each keeps the indent.
+std::string indented(const std::string& text) {
+  std::string out = "          ";
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += "            ";
+  }
+  return out;
+}
+
 std::string splash_line(const CheckResult& r) {
   if (!r.outcome || !r.outcome->scene || !r.outcome->shown) return "";
   const Scene& s = *r.outcome->scene;
@@ -117,7 +127,7 @@ void write_text_report(std::ostream& out, const CheckResult& r) {
     if (f.item > 0) out << "item " << f.item << " ";
     if (!f.field.empty()) out << f.field << " ";
     if (!f.value.empty()) out << f.value << " ";
-    out << "[" << f.code << "]\n          " << f.message << "\n";
+    out << "[" << f.code << "]\n" << indented(f.message) << "\n";
     if (!f.hint.empty()) out << "          hint: " << f.hint << "\n";
   }
   int e = r.errors(), w = r.warnings();
