@@ -74,9 +74,9 @@ class Recorder:
 
 
 class WinLauncher:
-    def __init__(self, items, picture=(200, 150)):
+    def __init__(self, items, picture=(200, 150), folder="My Apps", encoding="utf-8"):
         self.tmp = tempfile.mkdtemp(prefix="splashlaunch-wine-")
-        self.folder = os.path.join(self.tmp, "My Apps")
+        self.folder = os.path.join(self.tmp, folder)
         self.content = os.path.join(self.folder, "start content")
         os.makedirs(self.content)
         self.program = os.path.join(self.folder, "start.exe")
@@ -86,12 +86,14 @@ class WinLauncher:
             f.write("hello\n")
         merged = {**DEFAULT_ITEMS, **items}
         with open(os.path.join(self.content, "QRS.dat"), "wb") as f:
-            f.write(settings_text(merged).encode("utf-8"))
+            f.write(settings_text(merged).encode(encoding))
         if picture:
             write_png(os.path.join(self.content, "splash.jpg"), *picture, quadrants(*picture))
 
-    def start(self, display):
-        env = {**os.environ, **display.env()}
+    def start(self, display, env=None):
+        # Wine takes its ANSI code page from the locale: C.UTF-8 gives 1252
+        # and lets it read the test's UTF-8 paths.
+        env = {**os.environ, "LC_ALL": "C.UTF-8", **display.env(), **(env or {})}
         return subprocess.Popen([WINE_RUN, self.program], cwd=self.folder, env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
@@ -170,6 +172,26 @@ class LaunchAtOnce(WineCase):
                 self.assertEqual(runs[0]["argv"], [folder + "\\viewer.exe",
                                                    folder + "\\readme.txt"])
                 self.assertEqual(runs[0]["show_window"], show)
+
+    def test_names_reach_windows_whole(self):
+        # A file name written in the system's ANSI code page (no byte-order
+        # mark), and a folder that no ANSI code page spells: both must arrive
+        # unchanged through the W functions. Wine takes the code page from
+        # LC_CTYPE, and reads Linux paths as UTF-8 only in an installed UTF-8
+        # locale, so the Cyrillic code page goes with a plain folder name.
+        cases = (("C.UTF-8", "cp1252", "caf\u00e9.txt", "Apps \u0394\u8a66"),
+                 ("ru_RU.UTF-8", "cp1251", "\u0444\u0430\u0439\u043b.txt", "My Apps"))
+        for locale, encoding, name, folder_name in cases:
+            with self.subTest(encoding=encoding):
+                l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 4: '"%s"' % name},
+                                  folder=folder_name, encoding=encoding)
+                status, err = self.finish(l.start(self.display, env={"LC_ALL": locale}))
+                self.assertEqual(status, 0, err)
+                runs = l.viewer.runs()
+                self.assertEqual(len(runs), 1, runs)
+                folder = windows_path(l.folder)
+                self.assertEqual(runs[0]["argv"],
+                                 [folder + "\\viewer.exe", folder + "\\" + name])
 
     def test_shell_open_uses_the_association(self):
         # A file type of our own whose "open" is a recorder.
