@@ -17,7 +17,8 @@ using testing::TempFolder;
 std::uint32_t stored_pixel(const CairoPicture& picture, int x, int y) {
   cairo_surface_t* s = picture.surface();
   cairo_surface_flush(s);
-  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
@@ -107,7 +108,8 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
       {"missing", [](const std::string&, TempFolder&) {}, "the file does not exist"},
       {"empty", [](const std::string& p, TempFolder&) { testing::write_bytes(p, ""); },
        "the file is empty"},
-      {"text", [](const std::string& p, TempFolder&) { testing::write_bytes(p, "QRS, not a picture"); },
+      {"text",
+       [](const std::string& p, TempFolder&) { testing::write_bytes(p, "QRS, not a picture"); },
        "it is not a JPEG or PNG picture"},
       {"folder", [](const std::string& p, TempFolder&) { std::filesystem::create_directory(p); },
        "it is a folder"},

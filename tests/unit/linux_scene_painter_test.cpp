@@ -124,8 +124,7 @@ TEST(ScenePainter, LaterElementsCoverEarlierOnesAndHiddenOnesDrawNothing) {
   EXPECT_EQ(canvas.at(0, 25), background);
 }
 
-std::shared_ptr<const CairoPicture> green_picture(const testing::TempFolder& folder, int w,
-                                                  int h) {
+std::shared_ptr<const CairoPicture> green_picture(const testing::TempFolder& folder, int w, int h) {
   std::string path = folder.path("green.png");
   testing::write_png(path, w, h, std::vector<std::uint32_t>(w * h, 0x00FF00FF));
   return load_picture_file(path, std::nullopt);

@@ -92,7 +92,8 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   job->error.pub.emit_message = on_emit_message;
 
   if (setjmp(job->error.jump)) {
-    fail_picture(path, std::string("it is not a readable JPEG picture (") + job->error.message + ")");
+    fail_picture(path,
+                 std::string("it is not a readable JPEG picture (") + job->error.message + ")");
   }
 
   jpeg_create_decompress(&info);

@@ -39,10 +39,9 @@ Display* LinuxPlatform::display() {
   display_ = open_x_display();
   if (!display_) {
     std::string name = x_display_name();
-    throw Failure(name.empty()
-                      ? "The splash cannot be shown: no display is set (DISPLAY is empty)."
-                      : "The splash cannot be shown: the display " + quoted(name) +
-                            " could not be opened.");
+    throw Failure(name.empty() ? "The splash cannot be shown: no display is set (DISPLAY is empty)."
+                               : "The splash cannot be shown: the display " + quoted(name) +
+                                     " could not be opened.");
   }
   return display_;
 }
@@ -60,9 +59,12 @@ PixelSize LinuxPlatform::screen_size() {
 
 Colour LinuxPlatform::system_colour(SystemColour which) {
   switch (which) {
-    case SystemColour::window: return 0xFFFFFF;
-    case SystemColour::window_text: return 0x000000;
-    case SystemColour::button_text: return 0x000000;
+    case SystemColour::window:
+      return 0xFFFFFF;
+    case SystemColour::window_text:
+      return 0x000000;
+    case SystemColour::button_text:
+      return 0x000000;
   }
   return 0;
 }
@@ -120,10 +122,15 @@ std::optional<bool> LinuxPlatform::deliver(WindowEvents& events, const XEvent& e
   if (!window_ || event.xany.window != window_->window()) return std::nullopt;
   SplashInput input = window_->handle(event);
   switch (input.kind) {
-    case SplashInput::Kind::key_down: return events.on_key_down(input.key_code);
-    case SplashInput::Kind::mouse_down: return events.on_mouse_down();
-    case SplashInput::Kind::closed: events.on_closed_from_outside(); return false;
-    case SplashInput::Kind::none: return std::nullopt;
+    case SplashInput::Kind::key_down:
+      return events.on_key_down(input.key_code);
+    case SplashInput::Kind::mouse_down:
+      return events.on_mouse_down();
+    case SplashInput::Kind::closed:
+      events.on_closed_from_outside();
+      return false;
+    case SplashInput::Kind::none:
+      return std::nullopt;
   }
   return std::nullopt;
 }

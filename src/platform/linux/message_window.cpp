@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 
 #include "platform/linux/x_display.h"
@@ -50,6 +50,10 @@ struct MessageWindow {
   Box icon, message, button;
   bool pressed = false;
   bool closed = false;
+  // Drawn in memory, then copied: no flicker, and no glyph caches tied to
+  // the X connection.
+  cairo_surface_t* frame = nullptr;
+  cairo_surface_t* window_surface = nullptr;
 
   void lay_out(cairo_t* measure) {
     int margin = look.px(16);
@@ -71,8 +75,8 @@ struct MessageWindow {
     height = button.y + button.height + margin;
   }
 
-  void paint(cairo_t* cr) {
-    cairo_push_group(cr);
+  void paint() {
+    cairo_t* cr = cairo_create(frame);
     cairo_set_source_rgb(cr, 0.96, 0.96, 0.96);
     cairo_paint(cr);
 
@@ -115,15 +119,22 @@ struct MessageWindow {
     pango_cairo_show_layout(cr, ok);
     g_object_unref(ok);
 
-    cairo_pop_group_to_source(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame);
+
+    cr = cairo_create(window_surface);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
-    cairo_surface_flush(cairo_get_target(cr));
+    cairo_destroy(cr);
+    cairo_surface_flush(window_surface);
+    XFlush(display);
   }
 
-  void handle(XEvent& event, cairo_t* cr) {
+  void handle(XEvent& event) {
     switch (event.type) {
       case Expose:
-        if (event.xexpose.count == 0) paint(cr);
+        if (event.xexpose.count == 0) paint();
         break;
       case MapNotify:
         x_take_focus(display, window);
@@ -138,14 +149,14 @@ struct MessageWindow {
       case ButtonPress:
         if (event.xbutton.button == Button1 && button.contains(event.xbutton.x, event.xbutton.y)) {
           pressed = true;
-          paint(cr);
+          paint();
         }
         break;
       case ButtonRelease:
         if (pressed && event.xbutton.button == Button1) {
           pressed = false;
           closed = button.contains(event.xbutton.x, event.xbutton.y);
-          if (!closed) paint(cr);
+          if (!closed) paint();
         }
         break;
       case ClientMessage:
@@ -200,20 +211,23 @@ bool show_message_window(Display* shared, const std::string& message,
   int y = (DisplayHeight(display, screen) - box.height) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = x_pixel(display, 0xF5F5F5);
-  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                          StructureNotifyMask;
-  box.window = XCreateWindow(display, RootWindow(display, screen), x, y,
-                             static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
-                             0, CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixel | CWEventMask, &attributes);
+  // Seen only without a window manager, where it sets the box off the
+  // windows beneath.
+  attributes.border_pixel = x_pixel(display, 0x808080);
+  attributes.event_mask =
+      ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+  box.window =
+      XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(box.width),
+                    static_cast<unsigned>(box.height), 1, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   x_set_title(display, box.window, "splashlaunch");
   x_set_window_type(display, box.window, "_NET_WM_WINDOW_TYPE_DIALOG");
   x_set_fixed_geometry(display, box.window, x, y, box.width, box.height);
   box.delete_window = x_accept_delete(display, box.window);
 
-  cairo_surface_t* surface = cairo_xlib_surface_create(
+  box.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.width, box.height);
+  box.window_surface = cairo_xlib_surface_create(
       display, box.window, DefaultVisual(display, screen), box.width, box.height);
-  cairo_t* cr = cairo_create(surface);
   XMapRaised(display, box.window);
   XFlush(display);
 
@@ -222,14 +236,16 @@ bool show_message_window(Display* shared, const std::string& message,
     XEvent event;
     XNextEvent(display, &event);
     if (event.xany.window == box.window) {
-      box.handle(event, cr);
+      box.handle(event);
     } else if (other_event) {
       other_event(event);
     }
   }
 
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  cairo_surface_destroy(box.frame);
+  // A connection of our own is closed below; cairo must let go of it first.
+  if (!shared) cairo_device_finish(cairo_surface_get_device(box.window_surface));
+  cairo_surface_destroy(box.window_surface);
   XDestroyWindow(display, box.window);
   if (shared) {
     XFlush(display);

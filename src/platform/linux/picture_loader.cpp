@@ -28,9 +28,12 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string open_error(int error) {
   switch (error) {
-    case ENOENT: return "the file does not exist";
-    case EACCES: return "permission to read it was denied";
-    default: return std::strerror(error);
+    case ENOENT:
+      return "the file does not exist";
+    case EACCES:
+      return "permission to read it was denied";
+    default:
+      return std::strerror(error);
   }
 }
 
@@ -77,9 +80,9 @@ void check_decoded_size(const std::string& path, long long width, long long heig
   if (width <= 0 || height <= 0) fail_picture(path, "it has no pixels");
   if (width > max_side || height > max_side || width * height * 4 > max_bytes) {
     fail_picture(path, "at " + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels it is too large to show (at most " +
-                           std::to_string(max_side) + " pixels a side and " +
-                           std::to_string(max_bytes / (1024 * 1024)) + " MiB)");
+                           " pixels it is too large to show (at most " + std::to_string(max_side) +
+                           " pixels a side and " + std::to_string(max_bytes / (1024 * 1024)) +
+                           " MiB)");
   }
 }
 

@@ -44,8 +44,8 @@ void premultiply(unsigned char* row, int width) {
     unsigned a = p >> 24;
     if (a == 255) continue;
     auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-    pixel[x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) |
-               mul(p & 0xFF);
+    pixel[x] =
+        (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
   }
 }
 
@@ -94,7 +94,8 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path) {
   unsigned char* data = cairo_image_surface_get_data(job->surface);
   int stride = cairo_image_surface_get_stride(job->surface);
   job->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
+  for (png_uint_32 y = 0; y < height; ++y)
+    job->rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
   png_read_image(png, job->rows.data());
   // Reading to the end notices a file cut off after the pixel data too.
   png_read_end(png, nullptr);

@@ -34,8 +34,7 @@ PixelRect pixels_of(const Rect& r, double tpp) {
 }
 
 void set_colour(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, colour_red(c) / 255.0, colour_green(c) / 255.0,
-                       colour_blue(c) / 255.0);
+  cairo_set_source_rgb(cr, colour_red(c) / 255.0, colour_green(c) / 255.0, colour_blue(c) / 255.0);
 }
 
 void fill_rect(cairo_t* cr, int x, int y, int width, int height) {
@@ -179,9 +178,15 @@ void paint_scene(cairo_t* cr, const Scene& scene) {
     if (!e.visible) continue;
     PixelRect r = pixels_of(e.rect, tpp);
     switch (e.kind) {
-      case ElementKind::rectangle: paint_rectangle(cr, e, r); break;
-      case ElementKind::picture: paint_picture(cr, e, r); break;
-      case ElementKind::text: paint_text(cr, e, r, dpi); break;
+      case ElementKind::rectangle:
+        paint_rectangle(cr, e, r);
+        break;
+      case ElementKind::picture:
+        paint_picture(cr, e, r);
+        break;
+      case ElementKind::text:
+        paint_text(cr, e, r, dpi);
+        break;
     }
   }
   cairo_restore(cr);

@@ -50,15 +50,13 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
   XSetWindowAttributes attributes{};
   attributes.background_pixel = x_pixel(display_, scene.background);
   attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask;
-  // Expose is answered from the back buffer, so the server need not keep
-  // the contents of a covered window.
+  // Expose is answered from the frame in memory, so the server need not
+  // keep the contents of a covered window.
   attributes.bit_gravity = NorthWestGravity;
   window_ = XCreateWindow(display_, RootWindow(display_, screen), geometry_.x, geometry_.y,
                           static_cast<unsigned>(geometry_.width),
-                          static_cast<unsigned>(geometry_.height), 0, CopyFromParent,
-                          InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity,
-                          &attributes);
-  gc_ = XCreateGC(display_, window_, 0, nullptr);
+                          static_cast<unsigned>(geometry_.height), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity, &attributes);
 
   x_set_title(display_, window_, "splashlaunch");
   x_set_window_type(display_, window_, "_NET_WM_WINDOW_TYPE_SPLASH");
@@ -77,12 +75,16 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
   delete_window_ = x_accept_delete(display_, window_);
   set_properties(geometry_);
-  make_buffer(geometry_);
+  make_frame(geometry_);
 }
 
 SplashWindow::~SplashWindow() {
-  free_buffer();
-  if (gc_) XFreeGC(display_, gc_);
+  if (frame_) cairo_surface_destroy(frame_);
+  if (window_surface_) {
+    // cairo keeps per-connection state until told the connection is done.
+    cairo_device_finish(cairo_surface_get_device(window_surface_));
+    cairo_surface_destroy(window_surface_);
+  }
   XDestroyWindow(display_, window_);
   XFlush(display_);
 }
@@ -91,34 +93,36 @@ void SplashWindow::set_properties(const Geometry& g) {
   x_set_fixed_geometry(display_, window_, g.x, g.y, g.width, g.height);
 }
 
-void SplashWindow::make_buffer(const Geometry& g) {
-  free_buffer();
+void SplashWindow::make_frame(const Geometry& g) {
   int screen = DefaultScreen(display_);
   int left = std::max(0, -g.x), top = std::max(0, -g.y);
   int right = std::min(g.width, DisplayWidth(display_, screen) - g.x);
   int bottom = std::min(g.height, DisplayHeight(display_, screen) - g.y);
   if (right <= left || bottom <= top) left = top = 0, right = bottom = 1;
-  buffer_x_ = left;
-  buffer_y_ = top;
-  buffer_width_ = right - left;
-  buffer_height_ = bottom - top;
-  buffer_ = XCreatePixmap(display_, window_, static_cast<unsigned>(buffer_width_),
-                          static_cast<unsigned>(buffer_height_),
-                          static_cast<unsigned>(DefaultDepth(display_, screen)));
-}
+  frame_x_ = left;
+  frame_y_ = top;
+  if (frame_) cairo_surface_destroy(frame_);
+  frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, right - left, bottom - top);
 
-void SplashWindow::free_buffer() {
-  if (buffer_) XFreePixmap(display_, buffer_);
-  buffer_ = 0;
+  if (!window_surface_) {
+    window_surface_ = cairo_xlib_surface_create(display_, window_, DefaultVisual(display_, screen),
+                                                g.width, g.height);
+  } else {
+    cairo_xlib_surface_set_size(window_surface_, g.width, g.height);
+  }
 }
 
 void SplashWindow::copy_to_window(int x, int y, int width, int height) {
-  int left = std::max(x, buffer_x_), top = std::max(y, buffer_y_);
-  int right = std::min(x + width, buffer_x_ + buffer_width_);
-  int bottom = std::min(y + height, buffer_y_ + buffer_height_);
-  if (right <= left || bottom <= top) return;
-  XCopyArea(display_, buffer_, window_, gc_, left - buffer_x_, top - buffer_y_,
-            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), left, top);
+  cairo_t* cr = cairo_create(window_surface_);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, frame_, frame_x_, frame_y_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_rectangle(cr, frame_x_, frame_y_, cairo_image_surface_get_width(frame_),
+                  cairo_image_surface_get_height(frame_));
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(window_surface_);
 }
 
 void SplashWindow::show_scene(const Scene& scene) {
@@ -129,19 +133,14 @@ void SplashWindow::show_scene(const Scene& scene) {
     XMoveResizeWindow(display_, window_, geometry_.x, geometry_.y,
                       static_cast<unsigned>(geometry_.width),
                       static_cast<unsigned>(geometry_.height));
-    make_buffer(geometry_);
+    make_frame(geometry_);
   }
 
-  int screen = DefaultScreen(display_);
-  cairo_surface_t* surface =
-      cairo_xlib_surface_create(display_, buffer_, DefaultVisual(display_, screen),
-                                buffer_width_, buffer_height_);
-  cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, -buffer_x_, -buffer_y_);
+  cairo_t* cr = cairo_create(frame_);
+  cairo_translate(cr, -frame_x_, -frame_y_);
   paint_scene(cr, scene);
   cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  cairo_surface_flush(frame_);
 
   if (scene.window_visible && !mapped_) {
     XMapWindow(display_, window_);
@@ -157,8 +156,7 @@ void SplashWindow::show_scene(const Scene& scene) {
 SplashInput SplashWindow::handle(const XEvent& event) {
   switch (event.type) {
     case Expose:
-      copy_to_window(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                     event.xexpose.height);
+      copy_to_window(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
       XFlush(display_);
       break;
     case MapNotify:

@@ -1,8 +1,11 @@
 // The splash on X: a borderless splash-type window placed exactly where the
-// scene says, painted from the scene through an off-screen buffer.
+// scene says. Each frame is painted whole into an image in memory, then
+// copied to the window, so nothing flickers and the screen shows exactly the
+// pixels a tool gets from paint_scene on an image of its own.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <cairo.h>
 
 #include "splash/scene.h"
 
@@ -39,8 +42,7 @@ class SplashWindow {
   };
   static Geometry geometry_of(const Scene& scene);
   void set_properties(const Geometry& g);
-  void make_buffer(const Geometry& g);
-  void free_buffer();
+  void make_frame(const Geometry& g);
   void copy_to_window(int x, int y, int width, int height);
 
   Display* display_;
@@ -48,11 +50,11 @@ class SplashWindow {
   Atom delete_window_ = 0;
   Geometry geometry_;
   bool mapped_ = false;
-  // The back buffer covers the part of the window that lies on the screen
-  // (all of it, normally); buffer_x_, buffer_y_ is where that part begins.
-  Pixmap buffer_ = 0;
-  int buffer_x_ = 0, buffer_y_ = 0, buffer_width_ = 0, buffer_height_ = 0;
-  GC gc_ = nullptr;
+  // The frame covers the part of the window that lies on the screen (all
+  // of it, normally); frame_x_, frame_y_ is where that part begins.
+  cairo_surface_t* frame_ = nullptr;
+  int frame_x_ = 0, frame_y_ = 0;
+  cairo_surface_t* window_surface_ = nullptr;
 };
 
 // The key code the core expects (Windows virtual-key style; 27 is Esc).

@@ -158,4 +158,3 @@ std::string x_display_name() {
 }
 
 }  // namespace splashlaunch
-
