@@ -36,19 +36,17 @@ endforeach()
 # --- documents --------------------------------------------------------------
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${sl_doc_dir})
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/user-guide.md)
-  # The guide refers to its pictures as images/NAME.png.
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${sl_doc_dir})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${sl_doc_dir}
-          FILES_MATCHING PATTERN "*.png")
-endif()
+# The guide refers to its pictures as images/NAME.png.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${sl_doc_dir})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${sl_doc_dir}
+        FILES_MATCHING PATTERN "*.png")
 
 # Man pages on Linux only, gzipped as Debian wants them when gzip is there.
 if(NOT WIN32)
   find_program(SPLASHLAUNCH_GZIP gzip)
   foreach(program splashlaunch splashcheck)
     set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
-    if(NOT TARGET ${program} OR NOT EXISTS ${page})
+    if(NOT TARGET ${program})
       continue()
     endif()
     if(SPLASHLAUNCH_GZIP)

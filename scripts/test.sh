@@ -32,4 +32,9 @@ if [ -f tests/fuzz/run.sh ]; then
   bash tests/fuzz/run.sh "${FUZZ_SECONDS:-60}"
 fi
 
+if [ -f tests/packaging/run.sh ]; then
+  step "Packages: .deb and Windows zip"
+  bash tests/packaging/run.sh
+fi
+
 step "All tests passed"

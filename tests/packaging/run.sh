@@ -38,7 +38,7 @@ else
 fi
 
 echo "Making the .deb"
-cpack --config "$linux_build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack-deb.log" ||
+cpack --config "$linux_build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack-deb.log" 2>&1 ||
   { cat "$work/cpack-deb.log"; fail "cpack -G DEB"; }
 debs=("$work"/deb/splashlaunch_"$version"_*.deb)
 [ -f "${debs[0]}" ] || fail "no splashlaunch_${version}_*.deb made; made: $(ls "$work/deb")"
@@ -122,7 +122,7 @@ fi
 echo "Making the Windows zip"
 # The zip takes the pictures and man pages the build makes; bring them up to date.
 cmake --build "$windows_build" -j"$(nproc)" >/dev/null
-cpack --config "$windows_build/CPackConfig.cmake" -G ZIP -B "$work/zip" >"$work/cpack-zip.log" ||
+cpack --config "$windows_build/CPackConfig.cmake" -G ZIP -B "$work/zip" >"$work/cpack-zip.log" 2>&1 ||
   { cat "$work/cpack-zip.log"; fail "cpack -G ZIP"; }
 zip=$work/zip/splashlaunch-$version-win64.zip
 [ -f "$zip" ] || fail "no $(basename "$zip") made; made: $(ls "$work/zip")"
