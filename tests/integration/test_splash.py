@@ -1,0 +1,134 @@
+"""The splash window of the real program: where it is, what it shows, and
+how it ends."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import Display, IntegrationCase, near
+
+RED, GREEN, BLUE, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
+MAGENTA, CYAN, WHITE = (255, 0, 255), (0, 255, 255), (255, 255, 255)
+X_CLOSE = os.environ.get("X_CLOSE", "")
+
+
+class SplashWindow(IntegrationCase):
+    def shot_of(self, window):
+        x, y, _, _ = self.display.geometry(window)
+        shot = self.display.screenshot()
+        return lambda px, py: shot.at(x + px, y + py)
+
+    def test_layout_first_frame_tick_and_esc(self):
+        l = self.launcher({20: "5"})
+        proc = l.start(self.display)
+        window = self.display.wait_for_window(proc.pid)
+        # 400 x 300 picture, a one-line text bar (30 pixels) and a 10-pixel
+        # progress bar, centred on the 1280 x 1024 screen.
+        self.assertEqual(self.display.geometry(window), (440, 342, 400, 340))
+        time.sleep(0.3)
+        at = self.shot_of(window)
+        for (px, py), colour in {(100, 75): RED, (300, 75): GREEN, (100, 225): BLUE,
+                                 (300, 225): YELLOW, (200, 301): MAGENTA, (390, 320): WHITE,
+                                 (300, 335): WHITE, (100, 335): CYAN}.items():
+            self.assertTrue(near(at(px, py), colour), "%s at %s, want %s" % (at(px, py), (px, py),
+                                                                            colour))
+        # The frame along the window's edges, the track's outline.
+        self.assertTrue(near(at(0, 100), (0, 0, 0)))
+        self.assertTrue(near(at(300, 330), (0, 0, 0)))
+        # The caption is drawn in the text bar, left-aligned.
+        dark = [px for px in range(0, 200) for py in range(305, 329) if max(at(px, py)) < 100]
+        self.assertTrue(dark, "no caption drawn")
+        self.assertLess(min(dark), 20)
+
+        time.sleep(1.2)  # past the first tick
+        self.assertTrue(near(self.shot_of(window)(180, 335), CYAN))
+        self.assertTrue(near(self.shot_of(window)(300, 335), WHITE))
+
+        self.display.xdotool("key", "--window", window, "Escape")
+        status, err = self.finish(proc)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(l.launches(), [])
+
+    def test_countdown_launches_on_the_second_tick(self):
+        l = self.launcher({20: "2"})
+        proc = l.start(self.display)
+        self.display.wait_for_window(proc.pid)
+        self.assertEqual(l.launches(settle=1.0), [])
+        status, err = self.finish(proc)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(l.launches(settle=1.5)), 1)
+
+    def test_clicks(self):
+        for allowed in (True, False):
+            with self.subTest(click_launches=allowed):
+                l = self.launcher({22: "#TRUE#" if allowed else "#FALSE#", 20: "30"})
+                proc = l.start(self.display)
+                window = self.display.wait_for_window(proc.pid)
+                self.display.xdotool("mousemove", "--window", window, "50", "50", "click", "3")
+                if allowed:
+                    status, err = self.finish(proc)
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(len(l.launches(settle=1.5)), 1)
+                else:
+                    time.sleep(0.5)
+                    self.assertIsNone(proc.poll())
+                    self.display.xdotool("key", "--window", window, "Escape")
+                    self.assertEqual(self.finish(proc)[0], 0)
+                    self.assertEqual(l.launches(), [])
+
+    def test_closed_from_outside_launches_nothing(self):
+        l = self.launcher({20: "30"})
+        proc = l.start(self.display)
+        window = self.display.wait_for_window(proc.pid)
+        subprocess.run([X_CLOSE, window], env={**os.environ, **self.display.env()}, check=True)
+        status, err = self.finish(proc)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(l.launches(), [])
+
+    def test_x_server_going_away_launches_nothing(self):
+        own = Display()
+        l = self.launcher({20: "30"})
+        proc = l.start(own)
+        own.wait_for_window(proc.pid)
+        own.close()
+        status, _ = self.finish(proc)
+        self.assertIn(status, (0, 1))
+        self.assertEqual(l.launches(), [])
+
+    def test_without_layout_only_the_background_shows(self):
+        l = self.launcher({10: "1", 20: "30"})
+        proc = l.start(self.display)
+        window = self.display.wait_for_window(proc.pid)
+        _, _, w, h = self.display.geometry(window)
+        self.assertEqual((w, h), (200, 200))
+        time.sleep(0.3)
+        self.assertTrue(near(self.shot_of(window)(100, 100), WHITE))
+        self.display.xdotool("key", "--window", window, "Escape")
+        self.assertEqual(self.finish(proc)[0], 0)
+
+    def test_bad_pictures_are_reported(self):
+        with open(os.path.join(os.path.dirname(__file__), "harness.py"), "rb") as f:
+            not_a_picture = f.read(2000)
+        jpeg = subprocess.run(["convert", "-size", "64x48", "xc:red", "jpeg:-"],
+                              capture_output=True, check=True).stdout
+        cases = {"missing": None, "empty": b"", "not a picture": not_a_picture,
+                 "truncated": jpeg[: len(jpeg) // 2]}
+        for name, data in cases.items():
+            with self.subTest(picture=name):
+                l = self.launcher()
+                path = os.path.join(l.content, "splash.jpg")
+                os.remove(path)
+                if data is not None:
+                    with open(path, "wb") as f:
+                        f.write(data)
+                proc = l.start(self.display)
+                self.dismiss_message(proc)
+                status, err = self.finish(proc)
+                self.assertEqual(status, 1, err)
+                self.assertIn(path, err)
+                self.assertEqual(l.launches(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
