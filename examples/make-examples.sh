@@ -26,6 +26,13 @@ pictures=(
   "corner-progress|setup content|320 180|Workspace|Getting it ready|#3a2e1f|#a0743c"
 )
 
+# Every example folder needs its picture here, or it would be left out.
+for dir in "$here"/*/; do
+  example=$(basename "$dir")
+  printf '%s\n' "${pictures[@]}" | grep -q "^$example|" ||
+    { echo "examples/$example has no picture in make-examples.sh" >&2; exit 1; }
+done
+
 mkdir -p "$dest"
 for entry in "${pictures[@]}"; do
   IFS='|' read -r example settings size title subtitle from to <<<"$entry"
