@@ -219,7 +219,11 @@ class Splash(WineCase):
     def start_splash(self, items):
         l = self.launcher({**SPLASH, **items})
         proc = l.start(self.display)
-        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+            proc.communicate()
+        self.addCleanup(stop)
         window = self.wait_for_window("start")
         return l, proc, window
 
