@@ -1,0 +1,192 @@
+// Broken settings folders, each with the finding splashcheck must give.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "check.h"
+#include "test_folder.h"
+
+namespace splashlaunch::check {
+namespace {
+
+using testing::CheckFolder;
+using testing::checkable_items;
+
+CheckResult check_folder(const CheckFolder& folder) {
+  CheckOptions options;
+  options.target = folder.launcher.base_path();
+  options.current_dir = folder.launcher.root().string();
+  return run_check(options);
+}
+
+std::string listed(const CheckResult& r) {
+  std::string out;
+  for (const Finding& f : r.findings) {
+    out += (f.severity == Severity::error ? "error " : "warning ") + f.code + " item " +
+           std::to_string(f.item) + " " + f.field + ": " + f.message + "\n";
+  }
+  return out;
+}
+
+TEST(Splashcheck, GoodFolderHasNoFindings) {
+  CheckFolder folder(checkable_items());
+  CheckResult r = check_folder(folder);
+  EXPECT_TRUE(r.findings.empty()) << listed(r);
+  EXPECT_EQ(r.exit_status(), 0);
+  ASSERT_EQ(r.items.size(), 48u);
+  EXPECT_EQ(r.items[19].field, "duration");
+  EXPECT_EQ(r.items[19].used_as, "5");
+  EXPECT_EQ(r.items[22].field, "ignored");
+  EXPECT_TRUE(r.plan.resolved);
+  EXPECT_EQ(r.plan.rule, 3);
+  EXPECT_EQ(r.plan.what, "cat readme.txt");
+  EXPECT_EQ(r.plan.argv, (std::vector<std::string>{"cat", "readme.txt"}));
+  EXPECT_EQ(r.plan.launch_tick, 5);
+  EXPECT_TRUE(r.plan.on_click);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(std::map<int, std::string>&)> change;
+  int count;  // items written
+  const char* code;
+  int item;
+  const char* field;
+  Severity severity;
+  std::function<void(const CheckFolder&)> touch = nullptr;
+};
+
+void set(std::map<int, std::string>& items, int item, const char* text) { items[item] = text; }
+
+const BrokenCase cases[] = {
+    {"launch_mode_case", [](auto& i) { set(i, 48, "\"With shell\""); }, 48, "keyword_case", 48,
+     "launch_mode", Severity::error},
+    {"no_rule_named", [](auto& i) { set(i, 48, "\"With shell\""); }, 48, "no_launch_rule", 48,
+     "launch_mode", Severity::error},
+    {"window_state_lower_case", [](auto& i) { set(i, 8, "max"); }, 48, "keyword_case", 8,
+     "window_state", Severity::error},
+    {"alignment_lower_case", [](auto& i) { set(i, 34, "\"center\""); }, 48, "keyword_case", 34,
+     "text_alignment", Severity::error},
+    {"position_lower_case", [](auto& i) { set(i, 16, "\"center\""); }, 48, "keyword_case", 16,
+     "horizontal_position", Severity::error},
+    {"bare_true_is_text", [](auto& i) { set(i, 10, "True"); }, 48, "not_boolean", 10,
+     "show_splash", Severity::error},
+    {"boolean_unused_is_warning",
+     [](auto& i) { set(i, 28, "#FALSE#"), set(i, 34, "\"centre\""); }, 48, "unknown_keyword", 34,
+     "text_alignment", Severity::warning},
+    {"duration_zero", [](auto& i) { set(i, 20, "0"); }, 48, "duration_zero", 20, "duration",
+     Severity::error},
+    {"duration_empty", [](auto& i) { set(i, 20, ""); }, 48, "duration_zero", 20, "duration",
+     Severity::error},
+    {"too_few_items", [](auto&) {}, 47, "too_few_items", 48, "launch_mode", Severity::error},
+    {"item_missing_shifts",
+     [](auto& i) {
+       // Item 9 left out: every later item sits one place early.
+       std::map<int, std::string> shifted;
+       for (int n = 1; n <= 47; ++n) {
+         int from = n < 9 ? n : n + 1;
+         auto it = i.find(from);
+         shifted[n] = it != i.end() ? it->second : "\"label " + std::to_string(from) + "\"";
+       }
+       i = shifted;
+     },
+     47, "items_shifted", 10, "show_splash", Severity::error},
+    {"label_where_value_is",
+     [](auto& i) { set(i, 10, "\"show splash\""); }, 48, "label_in_value_slot", 10, "show_splash",
+     Severity::error},
+    {"keyword_in_number_slot", [](auto& i) { set(i, 12, "\"Center\""); }, 48,
+     "keyword_of_other_field", 12, "splash_width", Severity::error},
+    {"number_for_keyword", [](auto& i) { set(i, 48, "5"); }, 48, "number_for_keyword", 48,
+     "launch_mode", Severity::error},
+    {"colour_as_hex", [](auto& i) { set(i, 36, "\"#FF00FF\""); }, 48, "not_a_number", 36,
+     "text_bar_line_color", Severity::error},
+    {"no_rule", [](auto& i) { set(i, 44, "\"here\""); }, 48, "no_launch_rule", 48, "launch_mode",
+     Severity::error},
+    {"target_missing_opened", [](auto& i) { set(i, 4, "\"gone.txt\""), set(i, 48, "\"without shell\""); },
+     48, "target_missing", 4, "target_file", Severity::error},
+    {"target_missing_on_command_line", [](auto& i) { set(i, 4, "\"gone.txt\""); }, 48,
+     "target_missing", 4, "target_file", Severity::warning},
+    {"program_missing", [](auto& i) { set(i, 6, "\"no-such-program-splashcheck\""); }, 48,
+     "program_missing", 6, "shell_program", Severity::error},
+    {"splash_larger_than_screen", [](auto& i) { set(i, 12, "2500"); }, 48,
+     "splash_larger_than_screen", 12, "splash_width", Severity::warning},
+    {"caption_too_long",
+     [](auto& i) {
+       set(i, 30, "\"A caption far too long for the single line its bar is sized for, so "
+                  "that it wraps onto lines that are cut off\"");
+     },
+     48, "caption_too_long", 30, "text_bar_caption", Severity::warning},
+    {"picture_missing", [](auto&) {}, 48, "picture_unreadable", 0, "splash.jpg", Severity::error,
+     [](const CheckFolder& f) { std::filesystem::remove(f.launcher.content() / "splash.jpg"); }},
+    {"picture_undecodable", [](auto&) {}, 48, "picture_unreadable", 0, "splash.jpg",
+     Severity::error,
+     [](const CheckFolder& f) { f.launcher.write("not a picture", "splash.jpg"); }},
+};
+
+class BrokenFolder : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFolder, GivesItsFinding) {
+  const BrokenCase& c = GetParam();
+  std::map<int, std::string> items = checkable_items();
+  c.change(items);
+  CheckFolder folder(items, c.count);
+  if (c.touch) c.touch(folder);
+  CheckResult r = check_folder(folder);
+  bool found = false;
+  for (const Finding& f : r.findings) {
+    if (f.code == c.code && f.item == c.item && f.field == c.field && f.severity == c.severity) {
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found) << "expected " << c.code << " at item " << c.item << "; got:\n" << listed(r);
+  EXPECT_EQ(r.exit_status(), r.errors() > 0 ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenFolder, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Splashcheck, PlanOfAnOpenInTheProgramsFolder) {
+  std::map<int, std::string> items = checkable_items();
+  items[48] = "\"without shell\"";
+  items[44] = "\"project\"";
+  CheckFolder folder(items);
+  CheckResult r = check_folder(folder);
+  EXPECT_EQ(r.plan.rule, 2);
+  EXPECT_TRUE(r.plan.shell_open);
+  EXPECT_EQ(r.plan.what, (folder.launcher.root() / "readme.txt").string());
+}
+
+TEST(Splashcheck, FindsTheLauncherFromItsSettingsFolderAndFile) {
+  CheckFolder folder(checkable_items());
+  for (auto p : {folder.launcher.content(), folder.launcher.content() / "QRS.dat"}) {
+    CheckOptions options;
+    options.target = p.string();
+    options.current_dir = folder.launcher.root().string();
+    CheckResult r = run_check(options);
+    EXPECT_EQ(r.base_path, folder.launcher.base_path());
+    EXPECT_EQ(r.exit_status(), 0) << listed(r);
+  }
+}
+
+TEST(Splashcheck, ShiftIsFoundWhereAValueIsMissing) {
+  std::vector<SettingValue> values;
+  std::map<int, std::string> items = checkable_items();
+  for (int n = 1; n <= 48; ++n) {
+    if (n == 13) continue;  // one label left out
+    auto it = items.find(n);
+    std::string t = it == items.end() ? "label" : it->second;
+    double d = 0;
+    if (t == "#TRUE#") values.push_back(SettingValue::make_boolean(true));
+    else if (parse_decimal(t, d)) values.push_back(SettingValue::make_number(d));
+    else values.push_back(SettingValue::make_text(t.size() > 1 && t[0] == '"' ? t.substr(1, t.size() - 2) : t));
+  }
+  auto shift = find_shift(values);
+  ASSERT_TRUE(shift);
+  EXPECT_EQ(shift->first, 14);
+  EXPECT_EQ(shift->offset, -1);
+}
+
+}  // namespace
+}  // namespace splashlaunch::check
