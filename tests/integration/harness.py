@@ -88,7 +88,7 @@ class Display:
 
     def screenshot(self):
         """The whole screen as (width, height, rgb bytes)."""
-        data = subprocess.run(["import", "-display", self.name, "-window", "root", "ppm:-"],
+        data = subprocess.run(["import", "-display", self.name, "-window", "root", "-depth", "8", "ppm:-"],
                               check=True, capture_output=True).stdout
         # P6\n<w> <h>\n<max>\n<data>
         parts = data.split(b"\n", 3)

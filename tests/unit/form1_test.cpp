@@ -20,6 +20,7 @@ struct SplashRun {
     for (auto& [k, v] : changes) items[k] = v;
     dir.write(testing::settings_text(items));
     platform.location = {dir.root().string(), "start"};
+    platform.separator = static_cast<char>(std::filesystem::path::preferred_separator);
     platform.pictures[(dir.content() / "splash.jpg").string()] = {400, 300};
     form = std::make_unique<Form1>(platform);
   }
