@@ -428,6 +428,15 @@ CheckResult run_check(const CheckOptions& options) {
   std::vector<int> fixed_replaced;
   for (int round = 0; round < 12; ++round) {
     Outcome o = play(setup, settings_from_items(fixed));
+    if (picture_failures.empty() && !o.picture_failures.empty()) {
+      picture_failures = o.picture_failures;
+      for (const std::string& p : o.picture_failures) {
+        r.findings.push_back({Severity::error, "picture_unreadable", 0, "splash.jpg", "",
+                              "Once the other errors are put right: " + p,
+                              "The splash picture is the file splash.jpg in the settings folder; "
+                              "it may be a JPEG or a PNG picture."});
+      }
+    }
     if (!o.failure) break;
     int item = item_named_in(*o.failure);
     if (item == 0 || o.failure->rfind("Nothing can be launched", 0) == 0) break;
