@@ -4,7 +4,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -70,9 +69,6 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
   XChangeProperty(display_, window_, x_atom(display_, "_NET_WM_STATE"), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
                   static_cast<int>(states.size()));
-  long pid = static_cast<long>(getpid());
-  XChangeProperty(display_, window_, x_atom(display_, "_NET_WM_PID"), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
   delete_window_ = x_accept_delete(display_, window_);
   set_properties(geometry_);
   make_frame(geometry_);

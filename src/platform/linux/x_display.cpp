@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -94,6 +95,10 @@ void x_set_title(Display* display, Window window, const std::string& title) {
   wm_hints.input = True;
   wm_hints.initial_state = NormalState;
   XSetWMHints(display, window, &wm_hints);
+  // Window managers and test tools find a process's windows by this.
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(display, window, x_atom(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 void x_set_window_type(Display* display, Window window, const char* type_atom) {

@@ -30,7 +30,8 @@ Atom x_atom(Display* display, const char* name);
 // The pixel value of a 0x00BBGGRR colour on the default visual.
 unsigned long x_pixel(Display* display, unsigned colour);
 
-// Top-level window properties shared by the splash and the message window.
+// Top-level window properties shared by the splash and the message window:
+// names, class, input hint and process id.
 void x_set_title(Display* display, Window window, const std::string& title);
 void x_set_window_type(Display* display, Window window, const char* type_atom);
 // Placed at x, y with exactly this size; the window manager is asked to
