@@ -20,5 +20,6 @@ cmake --build --preset asan -j "$(nproc)" || exit 2
 # Leaks are findings too; a report ends the process with a status the tests
 # do not expect, so they fail rather than pass with a warning.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --preset asan -j "$(nproc)" "$@"
