@@ -99,6 +99,11 @@ class Display:
         return subprocess.run(["xdotool", *args], env={**os.environ, **self.env()},
                               capture_output=True, text=True, check=check)
 
+    def press_escape(self, window):
+        # The program ends on the press, so the release finds no window and
+        # xdotool reports that; it is no failure here.
+        self.xdotool("key", "--window", window, "Escape", check=False)
+
     def wait_for_window(self, pid, timeout=10):
         """The id of a mapped window of process `pid`."""
         deadline = time.monotonic() + timeout

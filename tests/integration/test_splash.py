@@ -30,7 +30,7 @@ class SplashWindow(IntegrationCase):
         at = self.shot_of(window)
         for (px, py), colour in {(100, 75): RED, (300, 75): GREEN, (100, 225): BLUE,
                                  (300, 225): YELLOW, (200, 301): MAGENTA, (390, 320): WHITE,
-                                 (300, 335): WHITE, (100, 335): CYAN}.items():
+                                 (300, 335): WHITE, (60, 335): CYAN, (100, 335): WHITE}.items():
             self.assertTrue(near(at(px, py), colour), "%s at %s, want %s" % (at(px, py), (px, py),
                                                                             colour))
         # The frame along the window's edges, the track's outline.
@@ -41,11 +41,11 @@ class SplashWindow(IntegrationCase):
         self.assertTrue(dark, "no caption drawn")
         self.assertLess(min(dark), 20)
 
-        time.sleep(1.2)  # past the first tick
-        self.assertTrue(near(self.shot_of(window)(180, 335), CYAN))
-        self.assertTrue(near(self.shot_of(window)(300, 335), WHITE))
+        time.sleep(1.2)  # past the first tick: the bar is two fifths wide
+        self.assertTrue(near(self.shot_of(window)(140, 335), CYAN))
+        self.assertTrue(near(self.shot_of(window)(200, 335), WHITE))
 
-        self.display.xdotool("key", "--window", window, "Escape")
+        self.display.press_escape(window)
         status, err = self.finish(proc)
         self.assertEqual(status, 0, err)
         self.assertEqual(l.launches(), [])
@@ -73,7 +73,7 @@ class SplashWindow(IntegrationCase):
                 else:
                     time.sleep(0.5)
                     self.assertIsNone(proc.poll())
-                    self.display.xdotool("key", "--window", window, "Escape")
+                    self.display.press_escape(window)
                     self.assertEqual(self.finish(proc)[0], 0)
                     self.assertEqual(l.launches(), [])
 
@@ -104,7 +104,7 @@ class SplashWindow(IntegrationCase):
         self.assertEqual((w, h), (200, 200))
         time.sleep(0.3)
         self.assertTrue(near(self.shot_of(window)(100, 100), WHITE))
-        self.display.xdotool("key", "--window", window, "Escape")
+        self.display.press_escape(window)
         self.assertEqual(self.finish(proc)[0], 0)
 
     def test_bad_pictures_are_reported(self):
