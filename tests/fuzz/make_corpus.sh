@@ -108,3 +108,10 @@ png[16:24] = struct.pack(">II", 60000, 60000)
 png[29:33] = struct.pack(">I", zlib.crc32(bytes(png[12:29])))
 open(p + "/huge-header.png", "wb").write(png)
 PY
+
+# Found by fuzz_pictures: a text chunk whose stated length made libpng
+# allocate 800 MB for a 194-byte file. Kept as a seed so a regression shows
+# at once as an out-of-memory finding.
+base64 -d > "$p/text-chunk-length.png" <<'B64'
+iVBORw0KGgoAAAANSUhEUgAAABgAAAAQBAAAAADsvw1IAAAABGdBTUEAALGPC/xhBQAAAAJiS0dEAA+jADo+MQAAJXRFWHRkYXRlOmNyZWF0ZQAyMDI3LTEyLTIxVDAwOjAxOjE1KzAwOjAwZDpElAAAACV0RVh0ZGEtMTItMjFUMDA6MDE6MTUrMDA6MDBkukSUAAAAJXRFWHRkYXRlOm1vZGlmeQAyMDI2LTEyLTIxVDAxOjAxOjE1/////65CYII=
+B64

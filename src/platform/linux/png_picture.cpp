@@ -64,6 +64,13 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path) {
 
   png_structp png = job->png;
   png_infop info = job->info;
+  // Text and metadata chunks are never shown, and libpng would first read a
+  // chunk whole into memory at whatever length its header states: a file of
+  // a few hundred bytes could make it allocate gigabytes. Skip them unread.
+  static const png_byte unused_chunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused_chunks,
+                              static_cast<int>(sizeof unused_chunks / 5));
   png_init_io(png, file);
   png_read_info(png, info);
 
