@@ -127,7 +127,6 @@ void Form1::build_base_path() {
   base_path_ = where.folder + platform_.path_separator() + where.name;
 }
 
-void Form1::load_settings() { use_settings(read_settings(base_path_, platform_)); }
 
 void Form1::use_settings(const SplashSettings& s) {
   settings_ = s;
@@ -136,7 +135,11 @@ void Form1::use_settings(const SplashSettings& s) {
 
 void Form1::start_sequence() {
   build_base_path();
-  load_settings();
+  start_with(read_settings(base_path_, platform_));
+}
+
+void Form1::start_with(const SplashSettings& s) {
+  use_settings(s);
   if (settings_.show_splash.is_false()) {
     scene_.window_visible = false;
     launch_target();
@@ -146,8 +149,9 @@ void Form1::start_sequence() {
   scene_.twips_per_pixel = platform_.twips_per_pixel();
   scene_.window_visible = true;
   set_window_rect(scene_.window);
-  for (Element& e : scene_.elements) e.rect = {snap(e.rect.left), snap(e.rect.top),
-                                              snap(e.rect.width), snap(e.rect.height)};
+  for (Element& e : scene_.elements) {
+    e.rect = {snap(e.rect.left), snap(e.rect.top), snap(e.rect.width), snap(e.rect.height)};
+  }
   if (!settings_.show_splash.is_true()) return;
   lay_out_splash();
 }

@@ -34,8 +34,10 @@ class Form1 : public WindowEvents {
   // Parts of the run, public so that tools and tests can drive them one by
   // one. They throw; the handlers above catch.
   void build_base_path();
-  void load_settings();                       // read_settings + caption
   void use_settings(const SplashSettings& s);  // as if read; for tools/tests
+  // The start sequence from the point where the settings have been read:
+  // launch at once, or prepare the window and lay out the splash.
+  void start_with(const SplashSettings& s);
   void lay_out_splash();
   void launch_target();
 

@@ -8,6 +8,7 @@
 #include "app/failure.h"
 #include "check.h"
 #include "launch/launch.h"
+#include "platform/linux/process.h"
 
 namespace splashlaunch::check {
 
@@ -37,28 +38,6 @@ bool path_exists(const fs::path& p) {
 bool executable(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
-}
-
-// posix_spawnp's search: a name without a slash is looked for along PATH.
-std::optional<std::string> on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (dir.empty()) dir = ".";
-    fs::path candidate = fs::path(dir) / program;
-    if (executable(candidate)) return candidate.string();
-    if (end == std::string::npos) return std::nullopt;
-    start = end + 1;
-  }
-}
-
-bool looks_like_url(const std::string& name) {
-  std::size_t colon = name.find("://");
-  return colon != std::string::npos && colon > 0 &&
-         name.find_first_of("/ ") > colon;
 }
 
 Finding finding(Severity severity, std::string code, int item, std::string value,
@@ -114,7 +93,7 @@ void check_program(const std::string& program_name, bool from_folder,
                    const ProgramLocation& program, const fs::path& current, LaunchPlan& plan,
                    std::vector<Finding>& findings) {
   if (program_name.find('/') == std::string::npos) {
-    if (auto found = on_path(program_name)) {
+    if (auto found = find_on_search_path(program_name)) {
       plan.notes.push_back("The program " + splashlaunch::quoted(program_name) + " is found along PATH: " +
                            splashlaunch::quoted(*found) + ".");
       return;
@@ -185,7 +164,7 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   fs::path current = current_dir.empty() ? fs::current_path() : fs::path(current_dir);
   if (plan.shell_open) {
     check_file(request.what, 4, true, program, current, plan, findings);
-    if (!on_path("xdg-open")) {
+    if (!find_on_search_path("xdg-open")) {
       findings.push_back({Severity::warning, "no_file_opener", 48, "launch_mode",
                           "\"without shell\"",
                           "xdg-open, which opens a file with its program, is not installed here; "

@@ -28,8 +28,8 @@ std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup) {
   return session;
 }
 
-// Form1's start sequence, from the point where the settings have been read.
-// It takes settings given, which the sequence itself cannot.
+// Form1's start sequence from the point where the settings have been read,
+// with settings given.
 std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings) {
   auto session = std::make_unique<Session>(setup);
   CheckPlatform& platform = session->platform;
@@ -39,20 +39,7 @@ std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSetting
                                static_cast<int>(number_or(settings.splash_height, 300))};
   try {
     form.build_base_path();
-    form.use_settings(settings);
-    Scene& scene = form.mutable_scene();
-    if (settings.show_splash.is_false()) {
-      scene.window_visible = false;
-      form.launch_target();
-    }
-    scene.twips_per_pixel = platform.twips_per_pixel();
-    scene.window_visible = true;
-    form.set_window_rect(scene.window);
-    for (Element& e : scene.elements) {
-      e.rect = {form.snap(e.rect.left), form.snap(e.rect.top), form.snap(e.rect.width),
-                form.snap(e.rect.height)};
-    }
-    if (settings.show_splash.is_true()) form.lay_out_splash();
+    form.start_with(settings);
   } catch (const ProgramEnd&) {
     // Launched at once; the launch is in platform.launches. Later handlers
     // must see an ended program, as they would in the launcher.

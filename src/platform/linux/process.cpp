@@ -16,9 +16,7 @@ extern char** environ;
 
 namespace splashlaunch {
 
-namespace {
-
-bool on_search_path(const std::string& program) {
+std::optional<std::string> find_on_search_path(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
   std::size_t start = 0;
@@ -26,13 +24,16 @@ bool on_search_path(const std::string& program) {
     std::size_t end = dirs.find(':', start);
     std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (dir.empty()) dir = ".";
-    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) return false;
+    std::string candidate = dir + "/" + program;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (end == std::string::npos) return std::nullopt;
     start = end + 1;
   }
 }
 
-// Names xdg-open also takes for things that are not files.
 bool looks_like_url(const std::string& name) {
   std::size_t colon = name.find("://");
   if (colon == std::string::npos || colon == 0) return false;
@@ -44,8 +45,6 @@ bool looks_like_url(const std::string& name) {
   }
   return true;
 }
-
-}  // namespace
 
 void spawn_detached(const std::vector<std::string>& argv, const std::string& what) {
   std::vector<char*> args;
@@ -84,7 +83,7 @@ void linux_shell_open(const std::string& file) {
                     where + ".");
     }
   }
-  if (!on_search_path("xdg-open")) {
+  if (!find_on_search_path("xdg-open")) {
     throw Failure("Cannot open " + quoted(file) +
                   ": xdg-open, which opens a file with its associated program, is not installed "
                   "(Debian package xdg-utils).");
