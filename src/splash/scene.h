@@ -91,9 +91,14 @@ struct Scene {
 
 // Whole device pixels of a length in twips (the scene only ever holds such
 // lengths, so this is exact for them).
+// A bar that keeps growing past the window is cut there anyway, so lengths
+// beyond what an int holds are clamped rather than overflowed.
 inline int to_pixels(double twips, double twips_per_pixel) {
   double px = twips / twips_per_pixel;
-  return static_cast<int>(px < 0 ? px - 0.5 : px + 0.5);
+  px = px < 0 ? px - 0.5 : px + 0.5;
+  if (!(px > -2147483647.0)) return -2147483647;
+  if (!(px < 2147483647.0)) return 2147483647;
+  return static_cast<int>(px);
 }
 
 }  // namespace splashlaunch
