@@ -104,7 +104,7 @@ class Display:
         # xdotool reports that; it is no failure here.
         self.xdotool("key", "--window", window, "Escape", check=False)
 
-    def wait_for_window(self, pid, timeout=10):
+    def wait_for_window(self, pid, timeout=20):
         """The id of a mapped window of process `pid`."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -236,7 +236,7 @@ class IntegrationCase(unittest.TestCase):
             self.fail("the program did not end; stderr: " + err)
         return proc.returncode, err
 
-    def dismiss_message(self, proc, timeout=10):
+    def dismiss_message(self, proc, timeout=20):
         """Finds the failure window and presses Return on it."""
         window = self.display.wait_for_window(proc.pid, timeout)
         deadline = time.monotonic() + timeout

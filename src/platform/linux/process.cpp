@@ -99,7 +99,8 @@ void linux_start_command_line(const std::string& command_line) {
     throw Failure("The command line " + quoted(command_line) +
                   " names no program to run (shell_program, item 6).");
   }
-  spawn_detached(argv, "The command line " + quoted(command_line));
+  spawn_detached(argv, "The command line " + quoted(command_line) +
+                          ", made from shell_program (item 6) and target_file (item 4),");
 }
 
 }  // namespace splashlaunch
