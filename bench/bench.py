@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Runs every program under test through the probe, interleaved, and prints
+medians and ratios. Started by bench/run.sh, which builds the programs and
+provides the X server (DISPLAY)."""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+
+SCREEN = (1280, 1024)
+
+
+def write_settings(folder, template, changes):
+    """A copy of the QRS.dat `template` with the named items replaced."""
+    lines = []
+    for line in open(template, encoding="utf-8").read().splitlines():
+        m = re.match(r'^"([^"]*:)",', line)
+        if m and m.group(1) in changes:
+            line = '"%s",%s' % (m.group(1), changes[m.group(1)])
+        lines.append(line)
+    with open(os.path.join(folder, "QRS.dat"), "w", encoding="utf-8") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
+def make_launcher(work, name, program, picture, template, changes):
+    """A folder holding `start` (a copy of the program) and its settings."""
+    top = os.path.join(work, name)
+    settings = os.path.join(top, "start content")
+    os.makedirs(settings, exist_ok=True)
+    shutil.copy(program, os.path.join(top, "start"))
+    shutil.copy(picture, os.path.join(settings, "splash.jpg"))
+    write_settings(settings, template, changes)
+    return [os.path.join(top, "start")]
+
+
+def probe(args, out, command, extra):
+    cmd = [os.path.join(out, "probe")] + extra + ["--"] + command
+    r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+    if r.returncode != 0:
+        raise RuntimeError("%s: %s" % (" ".join(command), r.stderr.strip()))
+    return r.stdout.split()
+
+
+def main():
+    p = argparse.ArgumentParser()
+    for name in ("top", "out", "work", "program"):
+        p.add_argument("--" + name, required=True)
+    p.add_argument("--rounds", type=int, default=15)
+    p.add_argument("--cpu-runs", type=int, default=3)
+    a = p.parse_args()
+
+    out, work = a.out, a.work
+    pic = os.path.join(out, "splash.jpg")
+    big = os.path.join(out, "big.jpg")
+    demo_dat = os.path.join(a.top, "examples", "demo", "start content", "QRS.dat")
+    cx, cy = (SCREEN[0] - 400) // 2, (SCREEN[1] - 300) // 2
+    minimal = os.path.join(out, "minimal_splash")
+
+    # name: (command, picture rectangle in the window or None for all of it)
+    programs = {}
+    programs["bare X window (floor)"] = (
+        [os.path.join(out, "bare_window"), str(cx), str(cy), "400", "300"], None)
+    programs["minimal Xlib+libjpeg"] = ([minimal, pic, str(cx), str(cy)], None)
+    programs["minimal, 6000x4000"] = ([minimal, big, str(cx), str(cy), "400", "300"], None)
+    bars = "0,0,400,300"
+    programs["splashlaunch demo"] = (
+        make_launcher(work, "demo", a.program, pic, demo_dat, {}), bars)
+    programs["splashlaunch picture"] = (make_launcher(
+        work, "picture", a.program, pic, demo_dat,
+        {"show_text_bar:": "#FALSE#", "show_progress_bar:": "#FALSE#", "duration:": 8}), None)
+    programs["splashlaunch 2-line text+bar"] = (make_launcher(
+        work, "full", a.program, pic, demo_dat,
+        {"text_bar_lines:": 2, "duration:": 8,
+         "text_bar_caption:": '"Aurora Photo Studio 3 is getting your workspace ready: '
+                              'brushes, palettes and the last session you worked on"'}), bars)
+    programs["splashlaunch 6000x4000"] = (make_launcher(
+        work, "big", a.program, big, demo_dat,
+        {"show_text_bar:": "#FALSE#", "show_progress_bar:": "#FALSE#", "duration:": 8}), None)
+    if shutil.which("feh"):
+        programs["feh --borderless"] = (
+            ["feh", "--borderless", "-g", "400x300+%d+%d" % (cx, cy), pic], None)
+    else:
+        print("feh is not installed: left out")
+    if shutil.which("java") and os.path.exists(os.path.join(out, "Splash.class")):
+        programs["java -splash"] = (["java", "-splash:" + pic, "-cp", out, "Splash"], None)
+    else:
+        print("java or javac is not installed: java -splash left out")
+    # The bundled example launches at 4 s; its CPU is measured on a copy that
+    # waits longer, so that the 5 s are all waiting.
+    cpu_only = {"splashlaunch demo": make_launcher(
+        work, "demo-cpu", a.program, pic, demo_dat, {"duration:": 8})}
+
+    refs = {}
+    jobs = [(n, c) for n, (c, _) in programs.items()] + [(n + " cpu", c) for n, c in cpu_only.items()]
+    for name, cmd in jobs:
+        refs[name] = os.path.join(work, re.sub(r"\W+", "_", name) + ".raw")
+        # The first run also warms the file and font caches.
+        probe(a, out, cmd, ["-o", refs[name], "-s", "700"])
+        probe(a, out, cmd, ["-o", refs[name], "-s", "700"])
+
+    names = list(programs)
+    times = {n: [] for n in names}
+    for r in range(a.rounds):
+        order = names[r % len(names):] + names[:r % len(names)]
+        for name in order:
+            cmd, rect = programs[name]
+            extra = ["-r", refs[name]] + (["-p", rect] if rect else [])
+            times[name].append([float(v) for v in probe(a, out, cmd, extra)])
+        print("round %d of %d done" % (r + 1, a.rounds), file=sys.stderr)
+
+    cpu = {n: [] for n in names}
+    for r in range(a.cpu_runs):
+        for name in names:
+            cmd, rect = programs[name]
+            ref = refs[name]
+            if name in cpu_only:
+                cmd, ref = cpu_only[name], refs[name + " cpu"]
+            extra = ["-r", ref, "-c", "5"] + (["-p", rect] if rect else [])
+            cpu[name].append([float(v) for v in probe(a, out, cmd, extra)])
+
+    def med(rows, i):
+        return statistics.median(row[i] for row in rows) if rows else float("nan")
+
+    print()
+    print("medians of %d interleaved runs (CPU: %d runs of a 5 s splash)" % (a.rounds, a.cpu_runs))
+    print("%-30s %8s %9s %9s %9s %12s %10s" % (
+        "program", "map ms", "picture", "complete", "peak MiB", "wait CPU ms/s", "CPU 5 s ms"))
+    for n in names:
+        print("%-30s %8.1f %9.1f %9.1f %9.2f %12.3f %10.1f" % (
+            n, med(times[n], 0), med(times[n], 1), med(times[n], 2), med(times[n], 3) / 1024,
+            med(cpu[n], 4), med(cpu[n], 5)))
+
+    print()
+    minimal_pic = med(times["minimal Xlib+libjpeg"], 1)
+
+    def ratio(label, value, base, target=None):
+        text = "%-58s %7.2f" % (label, value / base)
+        if target:
+            text += "   (target %s)" % target
+        print(text)
+
+    for n in ("splashlaunch demo", "splashlaunch picture", "splashlaunch 2-line text+bar"):
+        ratio(n + ": picture / minimal's picture", med(times[n], 1), minimal_pic, "<= 1.3")
+    ratio("splashlaunch 6000x4000: picture / minimal 6000x4000's",
+          med(times["splashlaunch 6000x4000"], 1), med(times["minimal, 6000x4000"], 1))
+    if "feh --borderless" in times:
+        feh = med(times["feh --borderless"], 1)
+        for n in ("splashlaunch demo", "splashlaunch 2-line text+bar"):
+            ratio(n + ": complete frame / feh's picture", med(times[n], 2), feh, "< 1")
+        ratio("splashlaunch picture: picture / feh's picture",
+              med(times["splashlaunch picture"], 1), feh)
+    if "java -splash" in times:
+        ratio("splashlaunch demo: complete frame / java -splash's picture",
+              med(times["splashlaunch demo"], 2), med(times["java -splash"], 1))
+
+
+if __name__ == "__main__":
+    main()
