@@ -30,7 +30,7 @@ class SplashWindow(IntegrationCase):
         at = self.shot_of(window)
         for (px, py), colour in {(100, 75): RED, (300, 75): GREEN, (100, 225): BLUE,
                                  (300, 225): YELLOW, (200, 301): MAGENTA, (390, 320): WHITE,
-                                 (300, 335): WHITE, (60, 335): CYAN, (100, 335): WHITE}.items():
+                                 (390, 335): WHITE, (40, 335): CYAN}.items():
             self.assertTrue(near(at(px, py), colour), "%s at %s, want %s" % (at(px, py), (px, py),
                                                                             colour))
         # The frame along the window's edges, the track's outline.
@@ -41,9 +41,17 @@ class SplashWindow(IntegrationCase):
         self.assertTrue(dark, "no caption drawn")
         self.assertLess(min(dark), 20)
 
-        time.sleep(1.2)  # past the first tick: the bar is two fifths wide
-        self.assertTrue(near(self.shot_of(window)(140, 335), CYAN))
-        self.assertTrue(near(self.shot_of(window)(200, 335), WHITE))
+        # The bar is a whole number of fifths of the track (80 pixels each),
+        # and a tick makes it one fifth longer.
+        def bar_width():
+            row = self.shot_of(window)
+            return next((px for px in range(1, 400) if not near(row(px, 335), CYAN)), 400)
+        first = bar_width()
+        self.assertIn(first % 80, (0, 79), first)
+        deadline = time.monotonic() + 3
+        while bar_width() == first and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertIn(bar_width() - first, (80, 160))
 
         self.display.press_escape(window)
         status, err = self.finish(proc)

@@ -77,7 +77,9 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
 SplashWindow::~SplashWindow() {
   if (frame_) cairo_surface_destroy(frame_);
   if (window_surface_) {
-    // cairo keeps per-connection state until told the connection is done.
+    // cairo keeps per-connection state until told the connection is done;
+    // an upload still in flight is only let go once the server has answered.
+    XSync(display_, False);
     cairo_device_finish(cairo_surface_get_device(window_surface_));
     cairo_surface_destroy(window_surface_);
   }
