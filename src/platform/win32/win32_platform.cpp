@@ -149,7 +149,8 @@ void Win32Platform::shell_open(const std::string& file, int show_command) {
   info.nShow = show_command;
   SetLastError(ERROR_SUCCESS);
   if (!ShellExecuteExW(&info)) {
-    throw Failure("Cannot open " + quoted(file) + ": " + system_reason(shell_error(info)));
+    throw Failure("Cannot open " + quoted(file) + " (target_file, item 4): " +
+                  system_reason(shell_error(info)));
   }
 }
 
@@ -163,7 +164,8 @@ void Win32Platform::start_command_line(const std::string& command_line, int show
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    throw Failure("Cannot start the command line " + quoted(command_line) + ": " +
+    throw Failure("Cannot start the command line " + quoted(command_line) +
+                  ", made from shell_program (item 6) and target_file (item 4): " +
                   system_reason(GetLastError()));
   }
   CloseHandle(process.hThread);
