@@ -1,6 +1,7 @@
 #include "launch/launch.h"
 
 #include "app/failure.h"
+#include "settings/keywords.h"
 
 namespace splashlaunch {
 
@@ -67,7 +68,7 @@ std::string describe_field(const char* name, int item, const SettingValue& v,
   msg += describe_field("launch_mode", 48, s.launch_mode, "\"with shell\" or \"without shell\"");
   msg += describe_field("target_location", 44, s.target_location,
                         "\"current\" or \"project\"");
-  if (!s.launch_mode.is_keyword("without shell")) {
+  if (!s.launch_mode.is_keyword(keyword::without_shell)) {
     msg += describe_field("shell_program_location", 46, s.shell_program_location,
                           "\"current\" or \"project\"");
   }
@@ -88,12 +89,12 @@ std::string folder_piece(const std::string& folder, bool is_program, const Setti
 }  // namespace
 
 LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder, char separator) {
-  bool without_shell = s.launch_mode.is_keyword("without shell");
-  bool with_shell = s.launch_mode.is_keyword("with shell");
-  bool target_current = s.target_location.is_keyword("current");
-  bool target_project = s.target_location.is_keyword("project");
-  bool program_current = s.shell_program_location.is_keyword("current");
-  bool program_project = s.shell_program_location.is_keyword("project");
+  bool without_shell = s.launch_mode.is_keyword(keyword::without_shell);
+  bool with_shell = s.launch_mode.is_keyword(keyword::with_shell);
+  bool target_current = s.target_location.is_keyword(keyword::current);
+  bool target_project = s.target_location.is_keyword(keyword::project);
+  bool program_current = s.shell_program_location.is_keyword(keyword::current);
+  bool program_project = s.shell_program_location.is_keyword(keyword::project);
 
   int rule = 0;
   if (without_shell && target_current) rule = 1;

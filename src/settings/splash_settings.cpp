@@ -1,6 +1,7 @@
 #include "settings/splash_settings.h"
 
 #include "app/failure.h"
+#include "settings/keywords.h"
 #include "settings/list_reader.h"
 
 namespace splashlaunch {
@@ -79,11 +80,11 @@ SplashSettings settings_from_items(const SettingsItems& items) {
 
   SettingValue& ws = s.window_state;
   std::string origin = ws.origin();
-  if (ws.is_keyword("MAX")) {
+  if (ws.is_keyword(keyword::max)) {
     ws = SettingValue::make_number(3);
-  } else if (ws.is_keyword("MIN")) {
+  } else if (ws.is_keyword(keyword::min)) {
     ws = SettingValue::make_number(2);
-  } else if (ws.is_keyword("NORMAL")) {
+  } else if (ws.is_keyword(keyword::normal)) {
     ws = SettingValue::make_number(1);
   }
   ws.set_origin(origin);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/failure.h"
+#include "settings/keywords.h"
 #include "splash/form1.h"
 
 namespace splashlaunch {
@@ -81,11 +82,11 @@ void Form1::lay_out_splash() {
     set_width(text, width_of(bar) - 200);
 
     Element& t = scene_.at(text);
-    if (s.text_alignment.is_keyword("Left")) {
+    if (s.text_alignment.is_keyword(keyword::left)) {
       t.alignment = Alignment::left;
-    } else if (s.text_alignment.is_keyword("Right")) {
+    } else if (s.text_alignment.is_keyword(keyword::right)) {
       t.alignment = Alignment::right;
-    } else if (s.text_alignment.is_keyword("Center")) {
+    } else if (s.text_alignment.is_keyword(keyword::center)) {
       t.alignment = Alignment::center;
     }
 
@@ -147,23 +148,23 @@ void Form1::lay_out_splash() {
   double w = scene_.window.width, h = scene_.window.height;
   double left, top;
   const SettingValue& hp = s.horizontal_position;
-  if (hp.is_keyword("Center")) {
+  if (hp.is_keyword(keyword::center)) {
     left = screen_w / 2 - w / 2;
-  } else if (hp.is_keyword("Right")) {
+  } else if (hp.is_keyword(keyword::right)) {
     left = screen_w - w;
-  } else if (hp.is_keyword("Right2")) {
+  } else if (hp.is_keyword(keyword::right2)) {
     left = screen_w - w - 450;
   } else {
     left = length_from(hp, 15, tpp, true);
   }
   const SettingValue& vp = s.vertical_position;
-  if (vp.is_keyword("Center")) {
+  if (vp.is_keyword(keyword::center)) {
     top = screen_h / 2 - h / 2;
-  } else if (vp.is_keyword("Down")) {
+  } else if (vp.is_keyword(keyword::down)) {
     top = screen_h - h;
-  } else if (vp.is_keyword("Down2")) {
+  } else if (vp.is_keyword(keyword::down2)) {
     top = screen_h - h - 450;
-  } else if (vp.is_keyword("Down3")) {
+  } else if (vp.is_keyword(keyword::down3)) {
     top = screen_h - h - 900;
   } else {
     top = length_from(vp, 15, tpp, true);

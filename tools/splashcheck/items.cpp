@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "settings/keywords.h"
 #include "settings/splash_settings.h"
 
 namespace splashlaunch::check {
@@ -12,39 +13,24 @@ namespace {
 struct Use {
   int item;
   FieldUse use;
-  std::vector<std::string> keywords;
 };
 
-// The keywords are those the layout and the launch rules test, spelt as
-// they test them.
 const std::vector<Use> uses = {
-    {4, FieldUse::text, {}},
-    {6, FieldUse::text, {}},
-    {8, FieldUse::keyword_or_number, {"MAX", "MIN", "NORMAL"}},
-    {10, FieldUse::boolean, {}},
-    {12, FieldUse::number, {}},
-    {14, FieldUse::number, {}},
-    {16, FieldUse::keyword_or_number, {"Center", "Right", "Right2"}},
-    {18, FieldUse::keyword_or_number, {"Center", "Down", "Down2", "Down3"}},
-    {20, FieldUse::number, {}},
-    {22, FieldUse::boolean, {}},
-    {26, FieldUse::boolean, {}},
-    {28, FieldUse::boolean, {}},
-    {30, FieldUse::text, {}},
-    {32, FieldUse::number, {}},
-    {34, FieldUse::keyword, {"Left", "Right", "Center"}},
-    {36, FieldUse::colour, {}},
-    {38, FieldUse::boolean, {}},
-    {40, FieldUse::number, {}},
-    {42, FieldUse::colour, {}},
-    {44, FieldUse::keyword, {"current", "project"}},
-    {46, FieldUse::keyword, {"current", "project"}},
-    {48, FieldUse::keyword, {"with shell", "without shell"}},
+    {4, FieldUse::text},     {6, FieldUse::text},     {8, FieldUse::keyword_or_number},
+    {10, FieldUse::boolean}, {12, FieldUse::number},  {14, FieldUse::number},
+    {16, FieldUse::keyword_or_number},                {18, FieldUse::keyword_or_number},
+    {20, FieldUse::number},  {22, FieldUse::boolean}, {26, FieldUse::boolean},
+    {28, FieldUse::boolean}, {30, FieldUse::text},    {32, FieldUse::number},
+    {34, FieldUse::keyword}, {36, FieldUse::colour},  {38, FieldUse::boolean},
+    {40, FieldUse::number},  {42, FieldUse::colour},  {44, FieldUse::keyword},
+    {46, FieldUse::keyword}, {48, FieldUse::keyword},
 };
 
 std::vector<FieldInfo> build_fields() {
   std::vector<FieldInfo> out;
-  for (const Use& u : uses) out.push_back({u.item, settings_field_name(u.item), u.use, u.keywords});
+  for (const Use& u : uses) {
+    out.push_back({u.item, settings_field_name(u.item), u.use, keyword::of_item(u.item)});
+  }
   return out;
 }
 
