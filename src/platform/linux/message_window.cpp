@@ -3,7 +3,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,8 @@
 #include <numbers>
 #include <optional>
 
+#include "app/failure.h"
+#include "platform/linux/text_library.h"
 #include "platform/linux/x_display.h"
 
 namespace splashlaunch {
@@ -31,12 +32,12 @@ struct Look {
 };
 
 PangoLayout* message_layout(cairo_t* cr, const std::string& text, const Look& look) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Sans");
-  pango_font_description_set_absolute_size(font, look.px(13) * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  pango_layout_set_text(layout, text.c_str(), -1);
+  PangoLayout* layout = text_library().pango_cairo_create_layout(cr);
+  PangoFontDescription* font = text_library().pango_font_description_from_string("Sans");
+  text_library().pango_font_description_set_absolute_size(font, look.px(13) * PANGO_SCALE);
+  text_library().pango_layout_set_font_description(layout, font);
+  text_library().pango_font_description_free(font);
+  text_library().pango_layout_set_text(layout, text.c_str(), -1);
   return layout;
 }
 
@@ -59,13 +60,13 @@ struct MessageWindow {
     int margin = look.px(16);
     icon = {margin, margin, look.px(32), look.px(32)};
     PangoLayout* layout = message_layout(measure, text, look);
-    pango_layout_set_width(layout, look.px(380) * PANGO_SCALE);
+    text_library().pango_layout_set_width(layout, look.px(380) * PANGO_SCALE);
     // Paths often hold no spaces; they may break anywhere rather than run
     // off the window.
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    text_library().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    g_object_unref(layout);
+    text_library().pango_layout_get_pixel_size(layout, &tw, &th);
+    text_library().g_object_unref(layout);
     int text_left = icon.x + icon.width + look.px(14);
     message = {text_left, margin + std::max(0, (icon.height - th) / 2), look.px(380), th};
     width = std::max(text_left + tw + margin, look.px(300));
@@ -96,12 +97,12 @@ struct MessageWindow {
     cairo_stroke(cr);
 
     PangoLayout* layout = message_layout(cr, text, look);
-    pango_layout_set_width(layout, message.width * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    text_library().pango_layout_set_width(layout, message.width * PANGO_SCALE);
+    text_library().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, message.x, message.y);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+    text_library().pango_cairo_show_layout(cr, layout);
+    text_library().g_object_unref(layout);
 
     // The default button: accent-coloured border, darker while held down.
     cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
@@ -113,11 +114,11 @@ struct MessageWindow {
     cairo_stroke(cr);
     PangoLayout* ok = message_layout(cr, "OK", look);
     int ow = 0, oh = 0;
-    pango_layout_get_pixel_size(ok, &ow, &oh);
+    text_library().pango_layout_get_pixel_size(ok, &ow, &oh);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, button.x + (button.width - ow) / 2, button.y + (button.height - oh) / 2);
-    pango_cairo_show_layout(cr, ok);
-    g_object_unref(ok);
+    text_library().pango_cairo_show_layout(cr, ok);
+    text_library().g_object_unref(ok);
 
     cairo_destroy(cr);
     cairo_surface_flush(frame);
@@ -180,9 +181,9 @@ std::optional<SteadyTime> timeout_deadline() {
 }
 
 std::string valid_utf8(const std::string& text) {
-  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  gchar* valid = text_library().g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string result = valid;
-  g_free(valid);
+  text_library().g_free(valid);
   return result;
 }
 
@@ -190,6 +191,13 @@ std::string valid_utf8(const std::string& text) {
 
 bool show_message_window(Display* shared, const std::string& message,
                          const std::function<void(XEvent&)>& other_event) {
+  // Without its text the window would say nothing; the message has been
+  // written to standard error already.
+  try {
+    text_library();
+  } catch (const Failure&) {
+    return false;
+  }
   Display* display = shared ? shared : open_x_display();
   if (!display) return false;
   std::optional<SteadyTime> deadline = timeout_deadline();

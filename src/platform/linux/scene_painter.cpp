@@ -1,10 +1,9 @@
 #include "platform/linux/scene_painter.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 
 #include "platform/linux/picture_loader.h"
+#include "platform/linux/text_library.h"
 #include "splash/mnemonic.h"
 
 namespace splashlaunch {
@@ -92,13 +91,70 @@ void paint_picture(cairo_t* cr, const Element& e, const PixelRect& r) {
   cairo_restore(cr);
 }
 
-// Like DrawText with word breaks: the caption wraps at spaces and at its own
-// line breaks, ampersands underline, and whatever does not fit the
-// rectangle's height is cut off there.
-void paint_text(cairo_t* cr, const Element& e, const PixelRect& r, double dpi) {
-  if (r.width <= 0 || r.height <= 0 || e.text.empty()) return;
+// The caption laid out as DrawText with word breaks lays it out: wrapped at
+// spaces and at its own line breaks, ampersands underlined. Fonts come from
+// `font_map` when given, else from the thread's default map, as
+// pango_cairo_create_layout does.
+PangoLayout* caption_layout(const TextLibrary& t, cairo_t* cr, const Element& e, int width,
+                            double dpi, PangoFontMap* font_map) {
   MnemonicText shown = parse_mnemonic(e.text);
+  PangoLayout* layout = nullptr;
+  if (font_map) {
+    PangoContext* context = t.pango_font_map_create_context(font_map);
+    t.pango_cairo_update_context(cr, context);
+    layout = t.pango_layout_new(context);
+    t.g_object_unref(context);
+  } else {
+    layout = t.pango_cairo_create_layout(cr);
+  }
+  // The same glyphs on screen and in an image: whole-pixel metrics and grey
+  // antialiasing, whatever the X resources ask for.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  t.pango_cairo_context_set_font_options(t.pango_layout_get_context(layout), options);
+  cairo_font_options_destroy(options);
+  t.pango_layout_context_changed(layout);
 
+  PangoFontDescription* font = t.pango_font_description_new();
+  t.pango_font_description_set_family(font, e.font.face.c_str());
+  t.pango_font_description_set_weight(font, e.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  t.pango_font_description_set_absolute_size(font, e.font.points * dpi / 72.0 * PANGO_SCALE);
+  t.pango_layout_set_font_description(layout, font);
+  t.pango_font_description_free(font);
+
+  t.pango_layout_set_width(layout, width * PANGO_SCALE);
+  t.pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  t.pango_layout_set_alignment(layout, e.alignment == Alignment::right    ? PANGO_ALIGN_RIGHT
+                                       : e.alignment == Alignment::center ? PANGO_ALIGN_CENTER
+                                                                          : PANGO_ALIGN_LEFT);
+  t.pango_layout_set_text(layout, shown.text.c_str(), static_cast<int>(shown.text.size()));
+  if (!shown.underlined.empty()) {
+    PangoAttrList* attributes = t.pango_attr_list_new();
+    for (const UnderlinedRange& u : shown.underlined) {
+      PangoAttribute* a = t.pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+      a->start_index = static_cast<guint>(u.start);
+      a->end_index = static_cast<guint>(u.end);
+      t.pango_attr_list_insert(attributes, a);
+    }
+    t.pango_layout_set_attributes(layout, attributes);
+    t.pango_attr_list_unref(attributes);
+  }
+  return layout;
+}
+
+bool has_caption(const Element& e, const PixelRect& r) {
+  return e.kind == ElementKind::text && e.visible && r.width > 0 && r.height > 0 &&
+         !e.text.empty();
+}
+
+// Like DrawText: the fill, then the caption, and whatever does not fit the
+// rectangle's height is cut off there. Without `options.captions` only the
+// fill is painted, so a later full paint only adds the glyphs.
+void paint_text(cairo_t* cr, const Element& e, const PixelRect& r, double dpi,
+                const PaintOptions& options) {
+  if (!has_caption(e, r)) return;
   cairo_save(cr);
   cairo_rectangle(cr, r.x, r.y, r.width, r.height);
   cairo_clip(cr);
@@ -106,47 +162,14 @@ void paint_text(cairo_t* cr, const Element& e, const PixelRect& r, double dpi) {
     set_colour(cr, *e.fill);
     cairo_paint(cr);
   }
-
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  // The same glyphs on screen and in an image: whole-pixel metrics and grey
-  // antialiasing, whatever the X resources ask for.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-  cairo_font_options_destroy(options);
-  pango_layout_context_changed(layout);
-
-  PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, e.font.face.c_str());
-  pango_font_description_set_weight(font, e.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_absolute_size(font, e.font.points * dpi / 72.0 * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-
-  pango_layout_set_width(layout, r.width * PANGO_SCALE);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-  pango_layout_set_alignment(layout, e.alignment == Alignment::right    ? PANGO_ALIGN_RIGHT
-                                     : e.alignment == Alignment::center ? PANGO_ALIGN_CENTER
-                                                                        : PANGO_ALIGN_LEFT);
-  pango_layout_set_text(layout, shown.text.c_str(), static_cast<int>(shown.text.size()));
-  if (!shown.underlined.empty()) {
-    PangoAttrList* attributes = pango_attr_list_new();
-    for (const UnderlinedRange& u : shown.underlined) {
-      PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-      a->start_index = static_cast<guint>(u.start);
-      a->end_index = static_cast<guint>(u.end);
-      pango_attr_list_insert(attributes, a);
-    }
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+  if (options.captions) {
+    const TextLibrary& t = text_library();
+    PangoLayout* layout = caption_layout(t, cr, e, r.width, dpi, options.font_map);
+    set_colour(cr, e.text_colour);
+    cairo_move_to(cr, r.x, r.y);
+    t.pango_cairo_show_layout(cr, layout);
+    t.g_object_unref(layout);
   }
-
-  set_colour(cr, e.text_colour);
-  cairo_move_to(cr, r.x, r.y);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
   cairo_restore(cr);
 }
 
@@ -163,7 +186,7 @@ int window_pixel_height(const Scene& scene) {
   return std::clamp(pixels(scene.window.height, scene_tpp(scene)), 1, max_window_side);
 }
 
-void paint_scene(cairo_t* cr, const Scene& scene) {
+void paint_scene(cairo_t* cr, const Scene& scene, const PaintOptions& options) {
   double tpp = scene_tpp(scene);
   double dpi = 1440.0 / tpp;
 
@@ -185,11 +208,38 @@ void paint_scene(cairo_t* cr, const Scene& scene) {
         paint_picture(cr, e, r);
         break;
       case ElementKind::text:
-        paint_text(cr, e, r, dpi);
+        paint_text(cr, e, r, dpi, options);
         break;
     }
   }
   cairo_restore(cr);
+}
+
+bool scene_has_captions(const Scene& scene) {
+  double tpp = scene_tpp(scene);
+  for (const Element& e : scene.elements) {
+    if (has_caption(e, pixels_of(e.rect, tpp))) return true;
+  }
+  return false;
+}
+
+void prepare_captions(const Scene& scene, PangoFontMap* font_map) {
+  const TextLibrary& t = text_library();
+  double tpp = scene_tpp(scene);
+  // The frame the captions will be painted on is an image of this format;
+  // its font options are the ones the layouts are cached under.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  for (const Element& e : scene.elements) {
+    PixelRect r = pixels_of(e.rect, tpp);
+    if (!has_caption(e, r)) continue;
+    PangoLayout* layout = caption_layout(t, cr, e, r.width, 1440.0 / tpp, font_map);
+    int width = 0, height = 0;
+    t.pango_layout_get_pixel_size(layout, &width, &height);
+    t.g_object_unref(layout);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
 }
 
 }  // namespace splashlaunch

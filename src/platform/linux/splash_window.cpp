@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <iostream>
 
+#include "app/failure.h"
+#include "platform/linux/caption_preparer.h"
 #include "platform/linux/scene_painter.h"
+#include "platform/linux/text_library.h"
 #include "platform/linux/x_display.h"
 
 namespace splashlaunch {
@@ -23,6 +28,41 @@ struct MotifHints {
   long input_mode = 0;
   unsigned long status = 0;
 };
+
+// Whether an RGB24 image surface's words are the screen's pixel values.
+bool frame_matches_screen(Display* display) {
+  int screen = DefaultScreen(display);
+  Visual* v = DefaultVisual(display, screen);
+  if (v->c_class != TrueColor || DefaultDepth(display, screen) != 24) return false;
+  if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == 24) found = formats[i].bits_per_pixel == 32;
+  }
+  if (formats) XFree(formats);
+  return found;
+}
+
+// Every atom the window needs, asked for in one round trip; Xlib keeps them,
+// so x_atom finds each without asking the server again.
+void intern_atoms(Display* display) {
+  std::array<const char*, 11> names{"_NET_WM_NAME",
+                                    "UTF8_STRING",
+                                    "_NET_WM_PID",
+                                    "_NET_WM_WINDOW_TYPE",
+                                    "_NET_WM_WINDOW_TYPE_SPLASH",
+                                    "_MOTIF_WM_HINTS",
+                                    "_NET_WM_STATE",
+                                    "_NET_WM_STATE_SKIP_TASKBAR",
+                                    "_NET_WM_STATE_SKIP_PAGER",
+                                    "WM_PROTOCOLS",
+                                    "WM_DELETE_WINDOW"};
+  std::array<Atom, names.size()> atoms{};
+  XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
+               atoms.data());
+}
 
 }  // namespace
 
@@ -45,7 +85,10 @@ SplashWindow::Geometry SplashWindow::geometry_of(const Scene& scene) {
 
 SplashWindow::SplashWindow(Display* display, const Scene& scene)
     : display_(display), geometry_(geometry_of(scene)) {
+  if (scene_has_captions(scene)) preparer_ = std::make_unique<CaptionPreparer>(scene);
   int screen = DefaultScreen(display_);
+  intern_atoms(display_);
+  put_image_ = frame_matches_screen(display_);
   XSetWindowAttributes attributes{};
   attributes.background_pixel = x_pixel(display_, scene.background);
   attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask;
@@ -75,7 +118,10 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
 }
 
 SplashWindow::~SplashWindow() {
+  preparer_.reset();
+  if (font_map_) text_library().g_object_unref(font_map_);
   if (frame_) cairo_surface_destroy(frame_);
+  if (gc_) XFreeGC(display_, gc_);
   if (window_surface_) {
     // cairo keeps per-connection state until told the connection is done;
     // an upload still in flight is only let go once the server has answered.
@@ -102,7 +148,9 @@ void SplashWindow::make_frame(const Geometry& g) {
   if (frame_) cairo_surface_destroy(frame_);
   frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, right - left, bottom - top);
 
-  if (!window_surface_) {
+  if (put_image_) {
+    if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
+  } else if (!window_surface_) {
     window_surface_ = cairo_xlib_surface_create(display_, window_, DefaultVisual(display_, screen),
                                                 g.width, g.height);
   } else {
@@ -111,6 +159,31 @@ void SplashWindow::make_frame(const Geometry& g) {
 }
 
 void SplashWindow::copy_to_window(int x, int y, int width, int height) {
+  if (put_image_) {
+    int fw = cairo_image_surface_get_width(frame_), fh = cairo_image_surface_get_height(frame_);
+    int left = std::max(x, frame_x_), top = std::max(y, frame_y_);
+    int right = std::min(x + width, frame_x_ + fw), bottom = std::min(y + height, frame_y_ + fh);
+    if (right <= left || bottom <= top) return;
+    XImage image{};
+    image.width = fw;
+    image.height = fh;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(frame_));
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = cairo_image_surface_get_stride(frame_);
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    XInitImage(&image);
+    XPutImage(display_, window_, gc_, &image, left - frame_x_, top - frame_y_, left, top,
+              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+    return;
+  }
   cairo_t* cr = cairo_create(window_surface_);
   cairo_rectangle(cr, x, y, width, height);
   cairo_clip(cr);
@@ -134,11 +207,11 @@ void SplashWindow::show_scene(const Scene& scene) {
     make_frame(geometry_);
   }
 
-  cairo_t* cr = cairo_create(frame_);
-  cairo_translate(cr, -frame_x_, -frame_y_);
-  paint_scene(cr, scene);
-  cairo_destroy(cr);
-  cairo_surface_flush(frame_);
+  // The first frame leaves the caption out while its fonts are still being
+  // found; the caption follows as soon as they are, on the text bar's own
+  // background, which is already there.
+  bool first_pass = preparer_ != nullptr;
+  paint_frame(scene, !first_pass && (!scene_has_captions(scene) || captions_ready()));
 
   if (scene.window_visible && !mapped_) {
     XMapWindow(display_, window_);
@@ -149,6 +222,39 @@ void SplashWindow::show_scene(const Scene& scene) {
   }
   if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
   XFlush(display_);
+  if (first_pass && captions_ready()) {
+    paint_frame(scene, true);
+    if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
+    XFlush(display_);
+  }
+}
+
+void SplashWindow::paint_frame(const Scene& scene, bool captions) {
+  cairo_t* cr = cairo_create(frame_);
+  cairo_translate(cr, -frame_x_, -frame_y_);
+  PaintOptions options;
+  options.captions = captions;
+  options.font_map = font_map_;
+  paint_scene(cr, scene, options);
+  cairo_destroy(cr);
+  cairo_surface_flush(frame_);
+}
+
+bool SplashWindow::captions_ready() {
+  if (text_broken_) return false;
+  try {
+    if (preparer_) {
+      font_map_ = preparer_->take();
+      preparer_.reset();
+    }
+    text_library();
+    return true;
+  } catch (const Failure& failure) {
+    // The splash still shows all but its caption; the launch goes on.
+    std::cerr << "splashlaunch: " << failure.what() << std::endl;
+    text_broken_ = true;
+    return false;
+  }
 }
 
 SplashInput SplashWindow::handle(const XEvent& event) {

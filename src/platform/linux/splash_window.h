@@ -6,6 +6,9 @@
 
 #include <X11/Xlib.h>
 #include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
 
 #include "splash/scene.h"
 
@@ -17,10 +20,14 @@ struct SplashInput {
   int key_code = 0;
 };
 
+class CaptionPreparer;
+
 class SplashWindow {
  public:
   // Creates the window for `scene` without showing it.
   SplashWindow(Display* display, const Scene& scene);
+  // Starts finding the fonts of the scene's captions, on a thread of their
+  // own, when it has any.
   ~SplashWindow();
   SplashWindow(const SplashWindow&) = delete;
   SplashWindow& operator=(const SplashWindow&) = delete;
@@ -43,7 +50,11 @@ class SplashWindow {
   static Geometry geometry_of(const Scene& scene);
   void set_properties(const Geometry& g);
   void make_frame(const Geometry& g);
+  void paint_frame(const Scene& scene, bool captions);
   void copy_to_window(int x, int y, int width, int height);
+  // The caption's fonts, once the preparer has them; false when the text
+  // cannot be drawn at all (and standard error has been told).
+  bool captions_ready();
 
   Display* display_;
   Window window_ = 0;
@@ -54,7 +65,15 @@ class SplashWindow {
   // of it, normally); frame_x_, frame_y_ is where that part begins.
   cairo_surface_t* frame_ = nullptr;
   int frame_x_ = 0, frame_y_ = 0;
+  // Frames go to the window with XPutImage when the screen's pixels have
+  // the frame's layout (24-bit TrueColor, the usual case), else through a
+  // cairo surface on the window.
+  bool put_image_ = false;
+  GC gc_ = nullptr;
   cairo_surface_t* window_surface_ = nullptr;
+  std::unique_ptr<CaptionPreparer> preparer_;
+  PangoFontMap* font_map_ = nullptr;
+  bool text_broken_ = false;
 };
 
 // The key code the core expects (Windows virtual-key style; 27 is Esc).
