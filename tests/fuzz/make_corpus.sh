@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the seed corpus of the fuzz targets into OUT (default
+# Builds the starting corpus of the fuzz targets into OUT (default
 # build/fuzz/seeds): settings files made the way the unit tests make theirs,
 # and small JPEG and PNG pictures of every kind the loader handles, made
 # with ImageMagick's convert. Nothing here is committed; the seeds are

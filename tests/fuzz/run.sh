@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset `fuzz`, clang with libFuzzer, address and
-# undefined-behaviour sanitizers), rebuilds the seed corpus and runs each
+# undefined-behaviour sanitizers), rebuilds the starting corpus and runs each
 # target for a bounded time. Exits non-zero on any finding (crash,
 # sanitizer report, leak, timeout, out-of-memory); the input that caused it
 # is left in build/fuzz/findings/ and its name printed.
