@@ -9,6 +9,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 SCREEN = (1280, 1024)
 
@@ -39,6 +40,11 @@ def make_launcher(work, name, program, picture, template, changes):
 def probe(args, out, command, extra):
     cmd = [os.path.join(out, "probe")] + extra + ["--"] + command
     r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+    if r.returncode != 0:
+        # Once in a long while a connection is refused; one more try.
+        print("retrying after: " + r.stderr.strip(), file=sys.stderr)
+        time.sleep(0.5)
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
     if r.returncode != 0:
         raise RuntimeError("%s: %s" % (" ".join(command), r.stderr.strip()))
     return r.stdout.split()

@@ -16,14 +16,15 @@
  * from 200 ms after the complete frame to the kill is given per second of
  * wall time (-1 without -c). maxrss and the total CPU come from wait4.
  *
- * The screen is read with XGetImage on the root window whenever the DAMAGE
- * extension reports drawing on it, and every 2 ms besides, so a frame is seen
- * within one read of being drawn. */
+ * Once the window is mapped the screen is polled with XShmGetImage on the
+ * root window: for the picture three rows of its rectangle (first, middle,
+ * last; a read costs some microseconds) every 0.2 ms, then the whole window
+ * (about 0.5 ms a read) every 0.5 ms. Times are taken when a read that
+ * matched has returned. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xdamage.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <dirent.h>
@@ -208,10 +209,6 @@ int main(int argc, char** argv) {
   Window root = DefaultRootWindow(d);
   XSelectInput(d, root, SubstructureNotifyMask);
   start_shm(d);
-  int damage_event = 0, damage_error = 0;
-  Damage damage = 0;
-  if (XDamageQueryExtension(d, &damage_event, &damage_error))
-    damage = XDamageCreate(d, root, XDamageReportNonEmpty);
   XSync(d, False);
   while (XPending(d)) {
     XEvent skip;
@@ -230,8 +227,6 @@ int main(int argc, char** argv) {
   Window win = 0;
   int wx = 0, wy = 0, ww = 0, wh = 0;
   double map_ms = -1, picture_ms = -1, complete_ms = -1;
-  double next_check = 0;
-  int dirty = 0;
   while (complete_ms < 0) {
     double t = now_ms();
     if (t - start > timeout) {
@@ -240,7 +235,7 @@ int main(int argc, char** argv) {
       die("timed out waiting for the window");
     }
     struct pollfd fd = {ConnectionNumber(d), POLLIN, 0};
-    if (!XPending(d)) poll(&fd, 1, win ? 2 : 20);
+    if (!XPending(d)) poll(&fd, 1, win ? 0 : 20);
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
@@ -251,9 +246,6 @@ int main(int argc, char** argv) {
         unsigned w, h, b, depth;
         XGetGeometry(d, win, &r, &wx, &wy, &w, &h, &b, &depth);
         wx += (int)b, wy += (int)b, ww = (int)w, wh = (int)h;
-        dirty = 1;
-      } else if (damage && e.type == damage_event + XDamageNotify) {
-        dirty = 1;
       }
     }
     if (!win) continue;
@@ -276,16 +268,20 @@ int main(int argc, char** argv) {
       waitpid(pid, NULL, 0);
       die("the window's size differs from the reference");
     }
-    if (!dirty && now_ms() < next_check) continue;
-    if (damage) XDamageSubtract(d, damage, None, None);
-    dirty = 0;
-    next_check = now_ms() + 2;
     if (picture_ms < 0) {
       int x = px < 0 ? 0 : px, y = py < 0 ? 0 : py;
       int w = pw < 0 ? ww : pw, h = ph < 0 ? wh : ph;
-      if (shows(d, wx, wy, &ref, x, y, w, h)) picture_ms = now_ms() - start;
+      if (shows(d, wx, wy, &ref, x, y, w, 1) && shows(d, wx, wy, &ref, x, y + h / 2, w, 1) &&
+          shows(d, wx, wy, &ref, x, y + h - 1, w, 1))
+        picture_ms = now_ms() - start;
+      else
+        sleep_ms(0.2);
     }
-    if (picture_ms >= 0 && shows(d, wx, wy, &ref, 0, 0, ww, wh)) complete_ms = now_ms() - start;
+    if (picture_ms < 0) continue;
+    if (shows(d, wx, wy, &ref, 0, 0, ww, wh))
+      complete_ms = now_ms() - start;
+    else
+      sleep_ms(0.5);
   }
 
   double wait_cpu = -1;

@@ -10,7 +10,7 @@ out=$build/bench
 mkdir -p "$out"
 
 bash scripts/setup-debian.sh run
-bench_packages=(feh libxdamage-dev libjpeg62-turbo-dev python3)
+bench_packages=(feh libjpeg62-turbo-dev python3)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,7 +27,7 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPLASHLAUNCH_WERROR=ON >/dev/null
 cmake --build "$build" --target splashlaunch -j"$(nproc)" >/dev/null
-cc -O2 -Wall -Wextra -o "$out/probe" bench/probe.c -lX11 -lXdamage -lXext
+cc -O2 -Wall -Wextra -o "$out/probe" bench/probe.c -lX11 -lXext
 cc -O2 -Wall -Wextra -o "$out/minimal_splash" bench/reference/minimal_splash.c -lX11 -ljpeg
 cc -O2 -Wall -Wextra -o "$out/bare_window" bench/reference/bare_window.c -lX11
 if command -v javac >/dev/null && command -v java >/dev/null; then
@@ -43,7 +43,7 @@ fi
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/displayfd" ] && break
