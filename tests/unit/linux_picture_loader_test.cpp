@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "app/failure.h"
 #include "linux_test_pictures.h"
@@ -67,8 +70,9 @@ TEST(PictureLoader, StretchedPictureIsStoredAtShownSizeButKeepsItsOwnSize) {
   expect_near_rgb(stored_pixel(*picture, 60, 20), 0x2040C0);
 }
 
-// The smallest DCT scale (n/8) whose output still covers the shown size.
-TEST(PictureLoader, JpegDecodesAtTheSmallestSufficientScale) {
+// Shrunk to the shown size where the picture is larger, left at its own
+// size where it is smaller (for the loader to enlarge).
+TEST(PictureLoader, JpegDecoderHoldsNoMoreThanIsShown) {
   TempFolder folder;
   std::string path = folder.path("big.jpg");
   testing::write_jpeg(path, 800, 600, 0x808080);
@@ -76,9 +80,10 @@ TEST(PictureLoader, JpegDecodesAtTheSmallestSufficientScale) {
     std::optional<PixelSize> shown;
     int width, height;
   };
-  for (const Case& c : {Case{PixelSize{100, 75}, 100, 75}, Case{PixelSize{101, 75}, 200, 150},
-                        Case{PixelSize{400, 300}, 400, 300}, Case{PixelSize{10, 599}, 800, 600},
-                        Case{PixelSize{1600, 1200}, 800, 600}, Case{std::nullopt, 800, 600}}) {
+  for (const Case& c : {Case{PixelSize{100, 75}, 100, 75}, Case{PixelSize{101, 75}, 101, 75},
+                        Case{PixelSize{400, 300}, 400, 300}, Case{PixelSize{10, 599}, 10, 599},
+                        Case{PixelSize{1600, 300}, 800, 300}, Case{PixelSize{1600, 1200}, 800, 600},
+                        Case{std::nullopt, 800, 600}}) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     DecodedPicture d = decode_jpeg(file, path, c.shown);
@@ -87,6 +92,45 @@ TEST(PictureLoader, JpegDecodesAtTheSmallestSufficientScale) {
     EXPECT_EQ(cairo_image_surface_get_width(d.surface), c.width);
     EXPECT_EQ(cairo_image_surface_get_height(d.surface), c.height);
     cairo_surface_destroy(d.surface);
+  }
+}
+
+// Each stored pixel is the average of the area it covers, partly covered
+// pixels counting by their share, colour weighted by alpha.
+TEST(PictureLoader, ShrinkingAveragesTheCoveredArea) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<std::uint32_t> rgba;
+    PixelSize shown;
+    std::vector<std::uint32_t> stored;  // premultiplied 0xAARRGGBB
+  };
+  const Case cases[] = {
+      {"halves",
+       4,
+       2,
+       {0x000000FF, 0x204060FF, 0xFFFFFFFF, 0xFFFFFFFF, 0x000000FF, 0x204060FF, 0x000000FF,
+        0x000000FF},
+       {2, 1},
+       {0xFF102030, 0xFF808080}},
+      {"thirds into halves",
+       3,
+       1,
+       {0x000000FF, 0x5A5A5AFF, 0xB4B4B4FF},
+       {2, 1},
+       {0xFF1E1E1E, 0xFF969696}},
+      {"opaque red beside transparent", 2, 1, {0xFF0000FF, 0x00FF0000}, {1, 1}, {0x80800000}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::string path = folder.path("splash.png");
+    testing::write_png(path, c.width, c.height, c.rgba);
+    auto picture = load_picture_file(path, c.shown);
+    ASSERT_EQ(picture->surface_width(), c.shown.width) << c.what;
+    for (int x = 0; x < c.shown.width; ++x) {
+      EXPECT_EQ(stored_pixel(*picture, x, 0), c.stored[static_cast<std::size_t>(x)])
+          << c.what << " x " << x;
+    }
   }
 }
 
@@ -123,9 +167,9 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
          testing::write_png(p, 64, 64, std::vector<std::uint32_t>(64 * 64, 0x10203040));
        }),
        "not a readable PNG picture"},
-      {"absurd png size",
+      {"absurd png size, no pixel data",
        [](const std::string& p, TempFolder&) { testing::write_png_header(p, 100000, 100000); },
-       "too large"},
+       "not a readable PNG picture"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -141,6 +185,99 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
       EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
     }
   }
+}
+
+// Pictures far larger than any screen, shown stretched small: read as they
+// stream in, whatever their own size, and still reporting it.
+TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
+  struct Case {
+    const char* what;
+    void (*write)(const std::string& path, int width, int height, std::uint32_t rgb);
+    int width, height;
+    PixelSize shown;
+  };
+  auto jpeg = [](const std::string& p, int w, int h, std::uint32_t rgb) {
+    testing::write_flat_jpeg(p, w, h, rgb);
+  };
+  const Case cases[] = {
+      {"jpeg", jpeg, 20000, 20000, {40, 30}},
+      {"png, a decompression bomb", testing::write_flat_png, 20000, 1000, {40, 30}},
+      {"png, wide and flat: enlarged in height", testing::write_flat_png, 20000, 20, {40, 30}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::string path = folder.path("splash.jpg");
+    c.write(path, c.width, c.height, 0xC02010);
+    auto picture = load_picture_file(path, c.shown);
+    EXPECT_EQ(picture->width(), c.width) << c.what;
+    EXPECT_EQ(picture->height(), c.height) << c.what;
+    ASSERT_EQ(picture->surface_width(), c.shown.width) << c.what;
+    ASSERT_EQ(picture->surface_height(), c.shown.height) << c.what;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{20, 15}, std::pair{39, 29}}) {
+      expect_near_rgb(stored_pixel(*picture, x, y), 0xC02010);
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory of the test so far: %ld KiB\n", usage.ru_maxrss);
+}
+
+// What cannot be held is refused, naming the picture's own size whatever
+// size it would have been decoded at.
+TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> write;
+    std::optional<PixelSize> shown;
+    const char* reason;
+  };
+  auto flat_jpeg = [](bool progressive) {
+    return [progressive](const std::string& p) {
+      testing::write_flat_jpeg(p, 20000, 20000, 0x808080, progressive);
+    };
+  };
+  auto png_header = [](bool interlaced) {
+    return [interlaced](const std::string& p) {
+      testing::write_png_header(p, 20000, 20000, interlaced);
+    };
+  };
+  const Case cases[] = {
+      {"jpeg, unstretched", flat_jpeg(false), std::nullopt,
+       "at 20000 x 20000 pixels it is too large"},
+      {"jpeg, shown larger than can be held", flat_jpeg(false), PixelSize{17000, 17000},
+       "at 20000 x 20000 pixels it is too large"},
+      {"progressive jpeg, stretched small", flat_jpeg(true), PixelSize{400, 300},
+       "at 20000 x 20000 pixels it is too large to show (a progressive JPEG"},
+      {"progressive jpeg, unstretched", flat_jpeg(true), std::nullopt,
+       "at 20000 x 20000 pixels it is too large"},
+      {"png, unstretched", png_header(false), std::nullopt,
+       "at 20000 x 20000 pixels it is too large"},
+      {"interlaced png, stretched small", png_header(true), PixelSize{40, 30},
+       "at 20000 x 20000 pixels it is too large"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::string path = folder.path("splash.jpg");
+    c.write(path);
+    try {
+      load_picture_file(path, c.shown);
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const Failure& f) {
+      std::string message = f.what();
+      EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    }
+  }
+}
+
+// A progressive picture that can be held decodes like any other.
+TEST(PictureLoader, SmallProgressiveJpegLoads) {
+  TempFolder folder;
+  std::string path = folder.path("splash.jpg");
+  testing::write_flat_jpeg(path, 300, 200, 0x2040C0, true);
+  auto picture = load_picture_file(path, PixelSize{30, 20});
+  EXPECT_EQ(picture->width(), 300);
+  expect_near_rgb(stored_pixel(*picture, 15, 10), 0x2040C0);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/linux/picture_decoders.h"
+#include "platform/linux/picture_scaler.h"
 
 namespace splashlaunch {
 
@@ -41,12 +43,18 @@ void on_emit_message(j_common_ptr info, int level) {
   std::longjmp(error->jump, 1);
 }
 
+// A progressive picture keeps all its coefficients in memory while it is
+// decoded; past this it is refused rather than let exhaust memory.
+constexpr long long max_coefficient_bytes = 512LL * 1024 * 1024;
+
 struct Job {
   jpeg_decompress_struct info{};
   ErrorManager error{};
   bool created = false;
   cairo_surface_t* surface = nullptr;
   std::vector<unsigned char> cmyk_row;
+  std::unique_ptr<BoxScaler> scaler;
+  std::vector<std::uint32_t> row;  // a decoded row on its way to the scaler
 
   ~Job() {
     if (created) jpeg_destroy_decompress(&info);
@@ -81,6 +89,31 @@ void choose_scale(jpeg_decompress_struct& info, std::optional<PixelSize> shown) 
   jpeg_calc_output_dimensions(&info);
 }
 
+std::string mebibytes(long long bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
+[[noreturn]] void fail_coefficients_too_large(const std::string& path,
+                                              const jpeg_decompress_struct& info, long long bytes) {
+  std::string need = bytes > 0 ? ", and this one needs " + mebibytes(bytes) : "";
+  fail_too_large(path, info.image_width, info.image_height,
+                 "a progressive JPEG is held whole while it is decoded" + need + "; at most " +
+                     mebibytes(max_coefficient_bytes));
+}
+
+// What libjpeg will allocate for the whole picture's coefficients when it
+// has more than one scan; known from the header, before any of it is read.
+long long coefficient_bytes(jpeg_decompress_struct& info) {
+  if (!jpeg_has_multiple_scans(&info)) return 0;
+  long long total = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    auto round_up = [](long long n, long long m) { return (n + m - 1) / m * m; };
+    total += round_up(c.width_in_blocks, c.h_samp_factor) *
+             round_up(c.height_in_blocks, c.v_samp_factor) * DCTSIZE2 *
+             static_cast<long long>(sizeof(JCOEF));
+  }
+  return total;
+}
+
 }  // namespace
 
 DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
@@ -92,15 +125,19 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   job->error.pub.emit_message = on_emit_message;
 
   if (setjmp(job->error.jump)) {
+    // libjpeg asks for backing store only when the coefficients pass the
+    // memory limit; what the user needs to hear is that the picture is too
+    // large, not how libjpeg found out.
+    if (job->error.pub.msg_code == JERR_NO_BACKING_STORE) {
+      fail_coefficients_too_large(path, job->info, 0);
+    }
     fail_picture(path,
                  std::string("it is not a readable JPEG picture (") + job->error.message + ")");
   }
 
   jpeg_create_decompress(&info);
   job->created = true;
-  // A progressive picture keeps all its coefficients in memory; past this
-  // libjpeg stops with "insufficient memory" instead of exhausting it.
-  info.mem->max_memory_to_use = 512L * 1024 * 1024;
+  info.mem->max_memory_to_use = max_coefficient_bytes;
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
 
@@ -112,11 +149,19 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
     info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
   }
   choose_scale(info, shown_size);
-  check_decoded_size(path, info.output_width, info.output_height);
+  if (long long bytes = coefficient_bytes(info); bytes > max_coefficient_bytes) {
+    fail_coefficients_too_large(path, info, bytes);
+  }
 
   int width = static_cast<int>(info.output_width);
   int height = static_cast<int>(info.output_height);
-  job->surface = new_image_surface(path, CAIRO_FORMAT_RGB24, width, height);
+  PixelSize held = held_size({width, height}, shown_size);
+  check_decoded_size(path, info.image_width, info.image_height, held.width, held.height);
+  job->surface = new_image_surface(path, CAIRO_FORMAT_RGB24, held.width, held.height);
+  if (held.width != width || held.height != height) {
+    job->scaler = std::make_unique<BoxScaler>(width, height, job->surface);
+    job->row.resize(static_cast<std::size_t>(width));
+  }
   if (cmyk) job->cmyk_row.resize(static_cast<std::size_t>(width) * 4);
 
   jpeg_start_decompress(&info);
@@ -124,7 +169,9 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   int stride = cairo_image_surface_get_stride(job->surface);
   cairo_surface_flush(job->surface);
   while (info.output_scanline < info.output_height) {
-    unsigned char* row = data + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
+    unsigned char* row = job->scaler
+                             ? reinterpret_cast<unsigned char*>(job->row.data())
+                             : data + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
     if (cmyk) {
       JSAMPROW target = job->cmyk_row.data();
       jpeg_read_scanlines(&info, &target, 1);
@@ -133,6 +180,7 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
       JSAMPROW target = row;
       jpeg_read_scanlines(&info, &target, 1);
     }
+    if (job->scaler) job->scaler->add_row(job->row.data());
   }
   jpeg_finish_decompress(&info);
   cairo_surface_mark_dirty(job->surface);

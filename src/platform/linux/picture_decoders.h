@@ -19,18 +19,35 @@ struct DecodedPicture {
   cairo_surface_t* surface = nullptr;  // the caller owns it
 };
 
-// JPEG, decoded at the smallest DCT scale whose output still covers
-// `shown_size` in both directions (the picture's own size without one).
+// Both decoders store the picture at its own size without `shown_size`.
+// With one, each direction in which the picture is larger than shown is
+// shrunk to the shown size while the rows stream in, so what is held is
+// the output and a few rows; a direction in which it is smaller is left at
+// the picture's own size for the caller to enlarge.
+
+// JPEG, read at the smallest DCT scale whose output still covers
+// `shown_size` in both directions, then shrunk from there.
 DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
                            std::optional<PixelSize> shown_size);
 
-// PNG, at its own size; transparency is kept (premultiplied ARGB32).
-DecodedPicture decode_png(std::FILE* file, const std::string& path);
+// PNG; transparency is kept (premultiplied ARGB32). An interlaced PNG
+// shows its rows only after its last pass, so it is always held whole.
+DecodedPicture decode_png(std::FILE* file, const std::string& path,
+                          std::optional<PixelSize> shown_size);
 
 // Shared by both decoders.
 [[noreturn]] void fail_picture(const std::string& path, const std::string& reason);
-// Throws unless a surface of width x height can reasonably be held.
-void check_decoded_size(const std::string& path, long long width, long long height);
+// The failure for a picture of own_width x own_height that cannot be held;
+// `limit` says which limit it passes.
+[[noreturn]] void fail_too_large(const std::string& path, long long own_width, long long own_height,
+                                 const std::string& limit);
+// Throws unless a surface of width x height, made for a picture of
+// own_width x own_height, can reasonably be held.
+void check_decoded_size(const std::string& path, long long own_width, long long own_height,
+                        long long width, long long height);
+// The size held for a picture decoded at `decoded` and shown at `shown`:
+// no larger than either in each direction.
+PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown);
 // A new image surface, or a failure when cairo cannot make one.
 cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t format, int width,
                                    int height);

@@ -44,7 +44,8 @@ bool starts_with(const std::array<unsigned char, 8>& head, std::size_t got,
 }
 
 // Stretched pictures are stored at the size they are shown at, so each
-// repaint is a plain copy and the scaling quality is chosen once, here.
+// repaint is a plain copy. The decoders have already shrunk what was larger
+// than shown; what is left here is enlarging, which cairo does well.
 cairo_surface_t* scaled_to(const std::string& path, cairo_surface_t* source, PixelSize size) {
   cairo_surface_t* target =
       new_image_surface(path, cairo_image_surface_get_format(source), size.width, size.height);
@@ -76,14 +77,27 @@ void fail_picture(const std::string& path, const std::string& reason) {
   throw Failure("The splash picture " + quoted(path) + " could not be read: " + reason + ".");
 }
 
-void check_decoded_size(const std::string& path, long long width, long long height) {
-  if (width <= 0 || height <= 0) fail_picture(path, "it has no pixels");
-  if (width > max_side || height > max_side || width * height * 4 > max_bytes) {
-    fail_picture(path, "at " + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels it is too large to show (at most " + std::to_string(max_side) +
-                           " pixels a side and " + std::to_string(max_bytes / (1024 * 1024)) +
-                           " MiB)");
+void fail_too_large(const std::string& path, long long own_width, long long own_height,
+                    const std::string& limit) {
+  fail_picture(path, "at " + std::to_string(own_width) + " x " + std::to_string(own_height) +
+                         " pixels it is too large to show (" + limit + ")");
+}
+
+void check_decoded_size(const std::string& path, long long own_width, long long own_height,
+                        long long width, long long height) {
+  if (own_width <= 0 || own_height <= 0 || width <= 0 || height <= 0) {
+    fail_picture(path, "it has no pixels");
   }
+  if (width > max_side || height > max_side || width * height * 4 > max_bytes) {
+    fail_too_large(path, own_width, own_height,
+                   "at most " + std::to_string(max_side) + " pixels a side and " +
+                       std::to_string(max_bytes / (1024 * 1024)) + " MiB");
+  }
+}
+
+PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown) {
+  if (!shown || shown->width <= 0 || shown->height <= 0) return decoded;
+  return {std::min(decoded.width, shown->width), std::min(decoded.height, shown->height)};
 }
 
 cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t format, int width,
@@ -116,7 +130,7 @@ std::shared_ptr<const CairoPicture> load_picture_file(const std::string& path,
   if (starts_with(head, got, {0xFF, 0xD8, 0xFF})) {
     decoded = decode_jpeg(file.get(), path, shown_size);
   } else if (starts_with(head, got, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
-    decoded = decode_png(file.get(), path);
+    decoded = decode_png(file.get(), path, shown_size);
   } else {
     fail_picture(path, "it is not a JPEG or PNG picture");
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux/picture_decoders.h"
+#include "platform/linux/picture_scaler.h"
 
 namespace splashlaunch {
 
@@ -20,6 +21,8 @@ struct Job {
   std::string message;
   cairo_surface_t* surface = nullptr;
   std::vector<png_bytep> rows;
+  std::unique_ptr<BoxScaler> scaler;
+  std::vector<std::uint32_t> row;  // a decoded row on its way to the scaler
 
   ~Job() {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -51,7 +54,8 @@ void premultiply(unsigned char* row, int width) {
 
 }  // namespace
 
-DecodedPicture decode_png(std::FILE* file, const std::string& path) {
+DecodedPicture decode_png(std::FILE* file, const std::string& path,
+                          std::optional<PixelSize> shown_size) {
   auto job = std::make_unique<Job>();
   job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), on_error, on_warning);
   if (!job->png) fail_picture(path, "the PNG decoder could not start");
@@ -76,7 +80,12 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path) {
 
   png_uint_32 width = png_get_image_width(png, info);
   png_uint_32 height = png_get_image_height(png, info);
-  check_decoded_size(path, width, height);
+  // libpng refuses more than a million pixels a side, so both fit an int.
+  int w = static_cast<int>(width), h = static_cast<int>(height);
+  bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  PixelSize held = interlaced ? PixelSize{w, h} : held_size({w, h}, shown_size);
+  bool shrink = held.width != w || held.height != h;
+  check_decoded_size(path, width, height, held.width, held.height);
 
   int colour_type = png_get_color_type(png, info);
   bool alpha = (colour_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
@@ -94,22 +103,37 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path) {
   }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  // Every row below is written as 4-byte pixels; a form the transforms
+  // above did not bring to that must not overrun them.
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) {
+    fail_picture(path, "its pixel format is not supported");
+  }
 
   job->surface = new_image_surface(path, alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                   static_cast<int>(width), static_cast<int>(height));
+                                   held.width, held.height);
   cairo_surface_flush(job->surface);
   unsigned char* data = cairo_image_surface_get_data(job->surface);
   int stride = cairo_image_surface_get_stride(job->surface);
-  job->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y)
-    job->rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
-  png_read_image(png, job->rows.data());
+  if (shrink) {
+    job->scaler = std::make_unique<BoxScaler>(w, h, job->surface);
+    job->row.resize(width);
+    auto* row = reinterpret_cast<png_bytep>(job->row.data());
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, row, nullptr);
+      if (alpha) premultiply(row, w);
+      job->scaler->add_row(job->row.data());
+    }
+  } else {
+    job->rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+      job->rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
+    png_read_image(png, job->rows.data());
+    if (alpha) {
+      for (png_uint_32 y = 0; y < height; ++y) premultiply(job->rows[y], w);
+    }
+  }
   // Reading to the end notices a file cut off after the pixel data too.
   png_read_end(png, nullptr);
-
-  if (alpha) {
-    for (png_uint_32 y = 0; y < height; ++y) premultiply(job->rows[y], static_cast<int>(width));
-  }
   cairo_surface_mark_dirty(job->surface);
 
   DecodedPicture decoded{static_cast<int>(width), static_cast<int>(height), job->surface};

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Peak memory and time of the Linux picture loader on its own, for pictures
+# stretched to a small picture area and shown unstretched. Prints figures;
+# asserts nothing.
+#   bench/picture_memory.sh [BUILD_DIR]     (build/bench-linux by default)
+# The build must hold libsplashlaunch_linux.a and libsplashlaunch_core.a;
+# the pictures are drawn with ImageMagick once and kept in BUILD_DIR/bench.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/bench-linux}
+out=$build/bench
+mkdir -p "$out"
+
+if [ ! -f "$build/src/platform/linux/libsplashlaunch_linux.a" ]; then
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" --target splashlaunch_linux -j"$(nproc)" >/dev/null
+fi
+
+# One load per run, so each run's high-water mark is that load's. The huge
+# pictures come from the unit tests' writers: ImageMagick will not make
+# pictures of more than 16384 pixels a side.
+cat >"$out/load_picture.cpp" <<'CPP'
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/failure.h"
+#include "linux_test_pictures.h"
+#include "platform/linux/picture_loader.h"
+
+static long vm_hwm_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (argc == 5 && (mode == "jpeg" || mode == "progressive-jpeg" || mode == "png")) {
+    int w = std::atoi(argv[3]), h = std::atoi(argv[4]);
+    if (mode == "png") splashlaunch::testing::write_flat_png(argv[2], w, h, 0xC02010);
+    else splashlaunch::testing::write_flat_jpeg(argv[2], w, h, 0xC02010, mode != "jpeg");
+    return 0;
+  }
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: load_picture FILE [WIDTH HEIGHT]\n"
+                         "       load_picture jpeg|progressive-jpeg|png FILE WIDTH HEIGHT\n");
+    return 64;
+  }
+  std::optional<splashlaunch::PixelSize> shown;
+  if (argc == 4) shown = splashlaunch::PixelSize{std::atoi(argv[2]), std::atoi(argv[3])};
+  auto start = std::chrono::steady_clock::now();
+  try {
+    auto picture = splashlaunch::load_picture_file(argv[1], shown);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    std::printf("%-22s %6.1f ms  VmHWM %7ld KiB  own %d x %d, stored %d x %d\n", "loaded", ms,
+                vm_hwm_kib(), picture->width(), picture->height(), picture->surface_width(),
+                picture->surface_height());
+  } catch (const splashlaunch::Failure& f) {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    std::printf("%-22s %6.1f ms  VmHWM %7ld KiB  %s\n", "refused", ms, vm_hwm_kib(), f.what());
+  }
+  return 0;
+}
+CPP
+jpeg=$(pkg-config --libs libjpeg)
+[ -f /usr/lib/x86_64-linux-gnu/libjpeg.a ] && jpeg=/usr/lib/x86_64-linux-gnu/libjpeg.a
+# shellcheck disable=SC2046
+c++ -std=c++20 -O2 -I"$top/src" -I"$top/tests/unit" $(pkg-config --cflags cairo libpng) \
+  -o "$out/load_picture" "$out/load_picture.cpp" "$top/tests/unit/linux_test_pictures.cpp" "$build/src/platform/linux/libsplashlaunch_linux.a" \
+  "$build/src/libsplashlaunch_core.a" $(pkg-config --libs cairo libpng) $jpeg
+
+[ -s "$out/photo-6000x4000.jpg" ] ||
+  bash "$top/examples/make-picture.sh" "$out/photo-6000x4000.jpg" 6000 4000 Aurora "Photo Studio 3"
+flat() {  # KIND WIDTH HEIGHT: writes $out/flat-WIDTHxHEIGHT.EXT once
+  local ext=jpg
+  [ "$1" = png ] && ext=png
+  [ "$1" = progressive-jpeg ] && ext=progressive.jpg
+  [ -s "$out/flat-$2x$3.$ext" ] || "$out/load_picture" "$1" "$out/flat-$2x$3.$ext" "$2" "$3"
+}
+flat jpeg 60000 60000
+flat jpeg 20000 20000
+flat progressive-jpeg 20000 20000
+flat png 16384 4096
+flat png 20000 20000
+
+run() {  # FILE [WIDTH HEIGHT]
+  local label="$1${2:+ -> $2 x $3}"
+  local line rss
+  line=$(/usr/bin/time -f "%M" -o "$out/time.txt" "$out/load_picture" "$out/$1" "${@:2}")
+  rss=$(cat "$out/time.txt")
+  printf '%-44s %s  (max RSS %s KiB)\n' "$label" "$line" "$rss"
+}
+
+for _ in 1 2 3 4 5; do run photo-6000x4000.jpg 400 300; done
+run photo-6000x4000.jpg
+run flat-60000x60000.jpg 400 300
+run flat-60000x60000.jpg 20000 20000
+run flat-20000x20000.jpg 40 30
+run flat-20000x20000.jpg
+run flat-20000x20000.progressive.jpg 400 300
+run flat-20000x20000.progressive.jpg
+run flat-16384x4096.png 400 300
+run flat-16384x4096.png
+run flat-20000x20000.png 40 30
+run flat-20000x20000.png
