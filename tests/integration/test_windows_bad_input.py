@@ -58,12 +58,12 @@ CASES = [
     ("target_file missing (shell open)",
      write(items(i10="#FALSE#", i48='"without shell"', i44='"project"', i4='"gone.txt"')),
      ["{folder}\\gone.txt", "target_file, item 4"]),
-    ("picture missing", remove(PICTURE), ["{picture}", "cannot be loaded"]),
-    ("picture empty", write(b"", PICTURE), ["{picture}", "cannot be loaded"]),
+    ("picture missing", remove(PICTURE), ["{picture}", "cannot be loaded", "not found"]),
+    ("picture empty", write(b"", PICTURE), ["{picture}", "cannot be loaded", "empty"]),
     ("picture not a picture", write(b"GIF? no, text" * 20, PICTURE),
      ["{picture}", "not a picture in a known format"]),
     ("picture truncated", lambda l: truncate(PICTURE.format(content=l.content)),
-     ["{picture}", "cannot be loaded"]),
+     ["{picture}", "damaged or cut short"]),
 ]
 
 

@@ -1,6 +1,8 @@
 #include "platform/win32/wic_picture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "app/failure.h"
 #include "platform/win32/wide_text.h"
@@ -48,9 +50,35 @@ std::string picture_reason(HRESULT hr) {
   }
 }
 
+// WIC finds no decoder for an empty file, and Wine's none for a PNG cut
+// short, since its decoder reads the whole picture before it accepts the
+// file. Neither is "not a picture", so the first bytes decide what to say.
+std::string unknown_format_reason(const std::string& path) {
+  HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return picture_reason(WINCODEC_ERR_COMPONENTNOTFOUND);
+  unsigned char head[8] = {};
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, head, sizeof head, &got, nullptr);
+  CloseHandle(file);
+  if (read && got == 0) return "the file is empty";
+  const auto starts_with = [&](std::initializer_list<unsigned char> magic) {
+    return got >= magic.size() && std::equal(magic.begin(), magic.end(), head);
+  };
+  if (starts_with({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}) ||
+      starts_with({0xff, 0xd8, 0xff}) || starts_with({'G', 'I', 'F', '8'}) ||
+      starts_with({'B', 'M'})) {
+    return picture_reason(WINCODEC_ERR_BADSTREAMDATA);
+  }
+  return picture_reason(WINCODEC_ERR_COMPONENTNOTFOUND);
+}
+
 void check(HRESULT hr, const std::string& path) {
   if (FAILED(hr)) {
-    throw Failure("The picture " + quoted(path) + " cannot be loaded: " + picture_reason(hr));
+    const bool unknown =
+        hr == WINCODEC_ERR_COMPONENTNOTFOUND || hr == WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
+    throw Failure("The picture " + quoted(path) + " cannot be loaded: " +
+                  (unknown ? unknown_format_reason(path) : picture_reason(hr)));
   }
 }
 
