@@ -14,7 +14,7 @@ import unittest
 
 from harness import settings_text, DEFAULT_ITEMS
 from test_bad_input import ONE_LINE_47, PICTURE, QRS, remove, run_all, truncate, write
-from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path
+from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path, wine
 
 BASE = {**DEFAULT_ITEMS, **RUN_VIEWER, 20: "2"}
 
@@ -24,7 +24,7 @@ def items(**changes):
 
 
 # (name, how to break the folder, what standard error must say). {qrs},
-# {picture} and {content} are the paths as the program sees them.
+# {picture}, {content} and {folder} are the paths as the program sees them.
 CASES = [
     ("missing folder", lambda l: subprocess.run(["rm", "-rf", l.content], check=True),
      ["{content}", "settings folder", "does not exist", "{qrs}"]),
@@ -54,10 +54,10 @@ CASES = [
     ("no launch rule", write(items(i10="#FALSE#", i48='"With Shell"')),
      ["{qrs}", "item 48", '"With Shell"']),
     ("shell_program missing", write(items(i10="#FALSE#", i6='"no-such-viewer.exe"')),
-     ["no-such-viewer.exe", "shell_program (item 6)"]),
+     ["no-such-viewer.exe", "shell_program (item 6)", "not found"]),
     ("target_file missing (shell open)",
      write(items(i10="#FALSE#", i48='"without shell"', i44='"project"', i4='"gone.txt"')),
-     ["{folder}\\gone.txt", "target_file, item 4"]),
+     ["{folder}\\gone.txt", "target_file, item 4", "not found"]),
     ("picture missing", remove(PICTURE), ["{picture}", "cannot be loaded", "not found"]),
     ("picture empty", write(b"", PICTURE), ["{picture}", "cannot be loaded", "empty"]),
     ("picture not a picture", write(b"GIF? no, text" * 20, PICTURE),
@@ -103,8 +103,7 @@ class Faults(WineCase):
         l, proc, _ = self.start_splash({20: "30"})
         # Without /f taskkill posts WM_CLOSE, as the task manager's "close"
         # and another program asking the window to go do.
-        subprocess.run([os.environ["WINE_RUN"], "taskkill", "/im", "start.exe"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        wine("taskkill", "/im", "start.exe", check=True)
         status, err = self.finish(proc)
         self.assertEqual(status, 0, err)
         self.assertEqual(l.viewer.runs(), [])
