@@ -15,8 +15,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (DEFAULT_ITEMS, Display, Screenshot, near, quadrants, settings_text,
-                     write_png)
+from harness import (DEFAULT_ITEMS, IntegrationCase, Display, Screenshot, near, quadrants,
+                     settings_text, write_png)
 
 EXE = os.environ.get("SPLASHLAUNCH_EXE", "")
 RECORDER = os.environ.get("WIN_ARGV_RECORDER", "")
@@ -123,13 +123,8 @@ class WineCase(unittest.TestCase):
         return l
 
     def finish(self, proc, timeout=30):
-        try:
-            _, err = proc.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            _, err = proc.communicate()
-            self.fail("the program did not end; stderr: " + err)
-        return proc.returncode, err
+        # Wine starts and ends programs more slowly; otherwise as on Linux.
+        return IntegrationCase.finish(self, proc, timeout)
 
     def wait_for_window(self, title, timeout=20):
         deadline = time.monotonic() + timeout
