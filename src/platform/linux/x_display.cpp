@@ -46,7 +46,16 @@ Display* open_x_display() {
     XSetIOErrorHandler(connection_lost);
     handlers_set = true;
   }
-  return XOpenDisplay(nullptr);
+  // A server that is there but busy (many clients connecting at once, or a
+  // session still starting) can refuse a connection for a moment; a few
+  // short retries keep that from ending the splash. With no display named
+  // there is nothing to wait for.
+  const char* name = std::getenv("DISPLAY");
+  for (int attempt = 0;; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    if (!name || !*name || attempt == 4) return nullptr;
+    usleep(50000u << attempt);  // 50, 100, 200, 400 ms
+  }
 }
 
 void on_x_connection_lost(std::function<int()> handler) { lost_handler() = std::move(handler); }
