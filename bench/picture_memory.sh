@@ -46,16 +46,24 @@ int main(int argc, char** argv) {
     else splashlaunch::testing::write_flat_jpeg(argv[2], w, h, 0xC02010, mode != "jpeg");
     return 0;
   }
-  if (argc != 2 && argc != 4) {
+  bool cut = argc == 5 && std::string(argv[2]) == "cut";
+  if (argc != 2 && argc != 4 && !cut) {
     std::fprintf(stderr, "usage: load_picture FILE [WIDTH HEIGHT]\n"
+                         "       load_picture FILE cut WIDTH HEIGHT\n"
                          "       load_picture jpeg|progressive-jpeg|png FILE WIDTH HEIGHT\n");
     return 64;
   }
+  // Stretched to WIDTH x HEIGHT, or unstretched and cut to WIDTH x HEIGHT.
   std::optional<splashlaunch::PixelSize> shown;
-  if (argc == 4) shown = splashlaunch::PixelSize{std::atoi(argv[2]), std::atoi(argv[3])};
+  splashlaunch::PixelSize visible;
+  if (argc == 4) {
+    shown = splashlaunch::PixelSize{std::atoi(argv[2]), std::atoi(argv[3])};
+    visible = *shown;
+  }
+  if (cut) visible = splashlaunch::PixelSize{std::atoi(argv[3]), std::atoi(argv[4])};
   auto start = std::chrono::steady_clock::now();
   try {
-    auto picture = splashlaunch::load_picture_file(argv[1], shown);
+    auto picture = splashlaunch::load_picture_file(argv[1], shown, visible);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
     std::printf("%-22s %6.1f ms  VmHWM %7ld KiB  own %d x %d, stored %d x %d\n", "loaded", ms,
@@ -90,8 +98,9 @@ flat progressive-jpeg 20000 20000
 flat png 16384 4096
 flat png 20000 20000
 
-run() {  # FILE [WIDTH HEIGHT]
+run() {  # FILE [WIDTH HEIGHT | cut WIDTH HEIGHT]
   local label="$1${2:+ -> $2 x $3}"
+  [ "${2:-}" = cut ] && label="$1 cut to $3 x $4"
   local line rss
   line=$(/usr/bin/time -f "%M" -o "$out/time.txt" "$out/load_picture" "$out/$1" "${@:2}")
   rss=$(cat "$out/time.txt")
@@ -102,11 +111,15 @@ for _ in 1 2 3 4 5; do run photo-6000x4000.jpg 400 300; done
 run photo-6000x4000.jpg
 run flat-60000x60000.jpg 400 300
 run flat-60000x60000.jpg 20000 20000
+run flat-60000x60000.jpg cut 1920 1080
 run flat-20000x20000.jpg 40 30
 run flat-20000x20000.jpg
+run flat-20000x20000.jpg cut 1920 1080
 run flat-20000x20000.progressive.jpg 400 300
 run flat-20000x20000.progressive.jpg
+run flat-20000x20000.progressive.jpg cut 1920 1080
 run flat-16384x4096.png 400 300
 run flat-16384x4096.png
 run flat-20000x20000.png 40 30
 run flat-20000x20000.png
+run flat-20000x20000.png cut 1920 1080

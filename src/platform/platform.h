@@ -73,10 +73,14 @@ class Platform {
 
   // Decodes the picture in `path` by its content. `shown_size` is the size it
   // will be drawn at when that is known (stretched), so a decoder may decode
-  // no larger than that; width() and height() still report the picture's own
-  // size.
-  virtual std::shared_ptr<const Picture> load_picture(
-      const std::string& path, std::optional<PixelSize> shown_size) = 0;
+  // no larger than that. `visible` is the most of the picture, from its
+  // top-left, that can ever be on screen: the shown size when stretched, the
+  // window's width and an upper bound of its final height when not; an
+  // unstretched picture need only be held that far. width() and height()
+  // still report the picture's own size.
+  virtual std::shared_ptr<const Picture> load_picture(const std::string& path,
+                                                      std::optional<PixelSize> shown_size,
+                                                      PixelSize visible) = 0;
 
   // Opens `file` with the desktop's association. Returns once the open has
   // been handed over; throws when it cannot be.

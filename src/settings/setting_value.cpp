@@ -93,6 +93,11 @@ std::string format_number(double n) {
 }
 
 double SettingValue::to_number() const {
+  if (std::optional<double> n = number_if_any()) return *n;
+  throw Failure(where(*this) + quoted(text_) + " is not a number");
+}
+
+std::optional<double> SettingValue::number_if_any() const {
   switch (kind_) {
     case Kind::empty:
       return 0;
@@ -106,10 +111,10 @@ double SettingValue::to_number() const {
       while (e > b && is_blank(text_[e - 1])) --e;
       double value = 0;
       if (parse_decimal(text_.substr(b, e - b), value)) return value;
-      throw Failure(where(*this) + quoted(text_) + " is not a number");
+      return std::nullopt;
     }
   }
-  return 0;
+  return std::nullopt;
 }
 
 std::int32_t SettingValue::to_integer() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace splashlaunch {
@@ -36,6 +37,8 @@ class SettingValue {
   // Empty is 0, True -1, False 0; text must spell a decimal number (spaces
   // around it allowed). Anything else throws Failure naming the origin.
   double to_number() const;
+  // What to_number gives, or nothing where it would throw.
+  std::optional<double> number_if_any() const;
   // to_number, rounded half to even; must fit a 32-bit integer.
   std::int32_t to_integer() const;
   // Text as it is, a number in decimal form (3, not 3.000000), True/False.

@@ -1,7 +1,9 @@
 // lay_out_splash: sizes and places the window and its elements from the
 // settings. Every size is read back from the scene at the moment of use, so
 // the snapping to whole pixels carries into the later steps.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/failure.h"
 #include "settings/keywords.h"
@@ -28,6 +30,13 @@ double length_from(const SettingValue& v, double factor, double twips_per_pixel,
   return twips;
 }
 
+// Whole pixels of `twips`, for a bound: rounded up, so the bound is never
+// below what the snapped layout gives; `max_pixels` when it is not a number.
+double bound_pixels(std::optional<double> twips, double twips_per_pixel) {
+  if (!twips || !std::isfinite(*twips)) return max_pixels;
+  return std::ceil(*twips / twips_per_pixel);
+}
+
 }  // namespace
 
 void Form1::lay_out_splash() {
@@ -50,11 +59,29 @@ void Form1::lay_out_splash() {
   set_rect(ElementId::logo, {0, 0, scene_.window.width, scene_.window.height});
   std::string picture_path = settings_folder(base_path_) + platform_.path_separator() + "splash.jpg";
   std::optional<PixelSize> shown;
+  PixelSize visible;
+  auto at_least_one = [](double px) { return static_cast<int>(std::clamp(px, 1.0, max_pixels)); };
   if (logo.stretch) {
     PixelSize size{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
     if (size.width > 0 && size.height > 0) shown = size;
+    visible = {at_least_one(size.width), at_least_one(size.height)};
+  } else {
+    // Unstretched, the picture is cut at the window's edges, so no more of
+    // it than the window's final size is ever seen. The bars come in the
+    // steps below, which report their own faults in their own order; here
+    // an item that is not a number only leaves the bound at its largest.
+    double height = bound_pixels(scene_.window.height, tpp);
+    if (s.show_text_bar.is_true()) {
+      std::optional<double> lines = s.text_bar_lines.number_if_any();
+      height += bound_pixels(lines ? std::optional<double>(255 * *lines + 200) : std::nullopt, tpp);
+    }
+    if (s.show_progress_bar.is_true()) {
+      std::optional<double> bar = s.progress_bar_height.number_if_any();
+      height += bound_pixels(bar ? std::optional<double>(15 * *bar) : std::nullopt, tpp);
+    }
+    visible = {at_least_one(to_pixels(scene_.window.width, tpp)), at_least_one(height)};
   }
-  logo.picture = platform_.load_picture(picture_path, shown);
+  logo.picture = platform_.load_picture(picture_path, shown, visible);
   if (!logo.stretch) {
     set_width(ElementId::logo, logo.picture->width() * tpp);
     set_height(ElementId::logo, logo.picture->height() * tpp);

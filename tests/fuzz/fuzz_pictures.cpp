@@ -1,6 +1,6 @@
 // Fuzzes the Linux picture loader (JPEG through libjpeg-turbo, PNG through
-// libpng) with the bytes as the splash picture, at its own size and at a
-// shown size. The loader takes a path, so the bytes go into an in-memory
+// libpng) with the bytes as the splash picture, unstretched (whole or cut to
+// a visible part) and at a shown size. The loader takes a path, so the bytes go into an in-memory
 // file reached through /proc/self/fd: nothing is written to disk.
 //
 // A Failure is the expected answer to a bad picture; a crash, undefined
@@ -46,9 +46,9 @@ struct MemoryFile {
   }
 };
 
-void load(const std::string& path, std::optional<PixelSize> shown) {
+void load(const std::string& path, std::optional<PixelSize> shown, PixelSize visible) {
   try {
-    auto picture = load_picture_file(path, shown);
+    auto picture = load_picture_file(path, shown, visible);
     if (picture->width() <= 0 || picture->height() <= 0 || picture->surface_width() <= 0 ||
         picture->surface_height() <= 0) {
       std::fprintf(stderr, "finding: a picture without pixels was accepted\n");
@@ -63,10 +63,15 @@ void load(const std::string& path, std::optional<PixelSize> shown) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static MemoryFile file;
   file.hold(data, size);
-  load(file.path, std::nullopt);
+  // Unstretched, cut to a visible part picked by the byte before the last:
+  // none (the whole picture), a pixel, a strip narrower than an iMCU, or
+  // more than most pictures have.
+  const PixelSize visible[] = {{0, 0}, {1, 1}, {13, 7}, {4000, 3000}};
+  load(file.path, std::nullopt, visible[size > 1 ? data[size - 2] & 3 : 0]);
   // A shown size picked by the last byte: smaller than, about as large as,
   // or larger than most pictures, so every DCT scale and the rescale run.
   const PixelSize shown[] = {{1, 1}, {37, 23}, {320, 240}, {4000, 3000}};
-  load(file.path, shown[size ? data[size - 1] & 3 : 0]);
+  PixelSize picked = shown[size ? data[size - 1] & 3 : 0];
+  load(file.path, picked, picked);
   return 0;
 }

@@ -50,8 +50,8 @@ class FuzzPlatform : public Platform {
   Colour system_colour(SystemColour which) override {
     return which == SystemColour::window ? 0xFFFFFF : 0x000000;
   }
-  std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize>) override {
+  std::shared_ptr<const Picture> load_picture(const std::string& path, std::optional<PixelSize>,
+                                              PixelSize) override {
     if (!picture) throw Failure("The splash picture " + quoted(path) + " is missing.");
     return std::make_shared<FuzzPicture>(picture->width, picture->height);
   }

@@ -40,6 +40,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> failures;
   std::vector<std::string> picture_loads;
   std::optional<PixelSize> last_shown_size;
+  std::optional<PixelSize> last_visible;
 
   ProgramLocation program_location() override { return location; }
   char path_separator() const override { return separator; }
@@ -53,9 +54,11 @@ class FakePlatform : public Platform {
     return which == SystemColour::window ? 0xFFFFFF : 0x000000;
   }
   std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize> shown) override {
+                                              std::optional<PixelSize> shown,
+                                              PixelSize visible) override {
     picture_loads.push_back(path);
     last_shown_size = shown;
+    last_visible = visible;
     auto it = pictures.find(path);
     if (it == pictures.end()) throw Failure("The splash picture " + quoted(path) + " is missing.");
     return std::make_shared<FakePicture>(it->second.width, it->second.height);

@@ -100,6 +100,79 @@ TEST(LayOutSplash, UnstretchedPictureKeepsItsOwnSize) {
   EXPECT_EQ(s.rect(ElementId::text_bar_background).top, 4500);
 }
 
+// Unstretched, the picture is cut at the window's edges, so the loader is
+// told how much of it can be seen: the window's width and a bound of its
+// final height, found before the bars are laid out and without failing on
+// their items, whose faults the later steps report as before.
+TEST(LayOutSplash, PictureLoaderIsToldWhatCanBeSeen) {
+  struct Case {
+    const char* what;
+    std::map<int, std::string> changes;
+    std::optional<PixelSize> shown;
+    PixelSize visible;
+    const char* failure;  // the item a later step fails on, if any
+  };
+  const Case cases[] = {
+      // 710 twips of text bar are 47.33 pixels (47 when laid out, 48 in the
+      // bound); the 300-twip track is 20.
+      {"unstretched, both bars",
+       {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {32, "2"}, {40, "20"}},
+       std::nullopt,
+       {40, 30 + 48 + 20},
+       nullptr},
+      {"unstretched, no bars",
+       {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
+       std::nullopt,
+       {40, 30},
+       nullptr},
+      {"unstretched, text bar lines not a number",
+       {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {32, "\"two\""}},
+       std::nullopt,
+       {40, 32767},
+       "text_bar_lines"},
+      {"unstretched, progress bar height not a number, no text bar",
+       {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {40, "\"tall\""}},
+       std::nullopt,
+       {40, 32767},
+       "progress_bar_height"},
+      {"unstretched, a zero-width window",
+       {{12, "0"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
+       std::nullopt,
+       {1, 30},
+       nullptr},
+      {"stretched, both bars",
+       {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}},
+       PixelSize{40, 30},
+       {40, 30},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    Splash s(items_with(c.changes), {20000, 20000});
+    if (c.failure) {
+      try {
+        s.lay_out();
+        ADD_FAILURE() << c.what << ": laid out";
+      } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find(c.failure), std::string::npos)
+            << c.what << ": " << f.what();
+      }
+    } else {
+      s.lay_out();
+    }
+    EXPECT_EQ(s.platform.last_shown_size.has_value(), c.shown.has_value()) << c.what;
+    if (c.shown && s.platform.last_shown_size) {
+      EXPECT_EQ(s.platform.last_shown_size->width, c.shown->width) << c.what;
+      EXPECT_EQ(s.platform.last_shown_size->height, c.shown->height) << c.what;
+    }
+    ASSERT_TRUE(s.platform.last_visible.has_value()) << c.what;
+    EXPECT_EQ(s.platform.last_visible->width, c.visible.width) << c.what;
+    EXPECT_EQ(s.platform.last_visible->height, c.visible.height) << c.what;
+    if (!c.failure && !c.shown) {
+      EXPECT_LE(s.window().height / 15, c.visible.height) << c.what;
+    }
+  }
+}
+
 TEST(LayOutSplash, SnapsEveryLengthAtOtherDpi) {
   // 144 DPI: 10 twips a pixel. A 455-twip text bar is 45.5 pixels and gets
   // 46; the later steps build on the 460 the window really has.

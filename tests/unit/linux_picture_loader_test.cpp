@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/failure.h"
 #include "linux_test_pictures.h"
@@ -37,7 +38,7 @@ TEST(PictureLoader, JpegByContent) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_jpeg(path, 40, 30, 0xC02010);
-  auto picture = load_picture_file(path, std::nullopt);
+  auto picture = load_picture_file(path, std::nullopt, {});
   EXPECT_EQ(picture->width(), 40);
   EXPECT_EQ(picture->height(), 30);
   EXPECT_EQ(picture->surface_width(), 40);
@@ -50,7 +51,7 @@ TEST(PictureLoader, PngNamedJpgByContent) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_png(path, 2, 1, {0x00FF00FF, 0xFF000080});
-  auto picture = load_picture_file(path, std::nullopt);
+  auto picture = load_picture_file(path, std::nullopt, {});
   EXPECT_EQ(picture->width(), 2);
   EXPECT_EQ(picture->height(), 1);
   EXPECT_EQ(cairo_image_surface_get_format(picture->surface()), CAIRO_FORMAT_ARGB32);
@@ -62,7 +63,7 @@ TEST(PictureLoader, StretchedPictureIsStoredAtShownSizeButKeepsItsOwnSize) {
   TempFolder folder;
   std::string path = folder.path("big.jpg");
   testing::write_jpeg(path, 800, 600, 0x2040C0);
-  auto picture = load_picture_file(path, PixelSize{123, 45});
+  auto picture = load_picture_file(path, PixelSize{123, 45}, {123, 45});
   EXPECT_EQ(picture->width(), 800);
   EXPECT_EQ(picture->height(), 600);
   EXPECT_EQ(picture->surface_width(), 123);
@@ -86,7 +87,7 @@ TEST(PictureLoader, JpegDecoderHoldsNoMoreThanIsShown) {
                         Case{std::nullopt, 800, 600}}) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    DecodedPicture d = decode_jpeg(file, path, c.shown);
+    DecodedPicture d = decode_jpeg(file, path, c.shown, {});
     std::fclose(file);
     EXPECT_EQ(d.own_width, 800);
     EXPECT_EQ(cairo_image_surface_get_width(d.surface), c.width);
@@ -125,7 +126,7 @@ TEST(PictureLoader, ShrinkingAveragesTheCoveredArea) {
     TempFolder folder;
     std::string path = folder.path("splash.png");
     testing::write_png(path, c.width, c.height, c.rgba);
-    auto picture = load_picture_file(path, c.shown);
+    auto picture = load_picture_file(path, c.shown, c.shown);
     ASSERT_EQ(picture->surface_width(), c.shown.width) << c.what;
     for (int x = 0; x < c.shown.width; ++x) {
       EXPECT_EQ(stored_pixel(*picture, x, 0), c.stored[static_cast<std::size_t>(x)])
@@ -177,7 +178,7 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
     std::filesystem::create_directories(folder.path("start content"));
     c.make(path, folder);
     try {
-      load_picture_file(path, PixelSize{40, 30});
+      load_picture_file(path, PixelSize{40, 30}, {40, 30});
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const Failure& f) {
       std::string message = f.what();
@@ -208,7 +209,7 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
     TempFolder folder;
     std::string path = folder.path("splash.jpg");
     c.write(path, c.width, c.height, 0xC02010);
-    auto picture = load_picture_file(path, c.shown);
+    auto picture = load_picture_file(path, c.shown, c.shown);
     EXPECT_EQ(picture->width(), c.width) << c.what;
     EXPECT_EQ(picture->height(), c.height) << c.what;
     ASSERT_EQ(picture->surface_width(), c.shown.width) << c.what;
@@ -222,6 +223,70 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
   std::printf("peak memory of the test so far: %ld KiB\n", usage.ru_maxrss);
 }
 
+// Unstretched pictures far larger than any screen: only the part the window
+// can show is decoded and stored, the rows below it never read, and the
+// picture still reports its own size for the layout.
+TEST(PictureLoader, HugeUnstretchedPicturesAreCutToWhatCanBeSeen) {
+  struct Case {
+    const char* what;
+    void (*write)(const std::string& path, int width, int height, std::uint32_t rgb);
+    int width, height;
+    PixelSize visible;
+    PixelSize stored;
+  };
+  auto jpeg = [](const std::string& p, int w, int h, std::uint32_t rgb) {
+    testing::write_flat_jpeg(p, w, h, rgb);
+  };
+  const Case cases[] = {
+      {"jpeg", jpeg, 20000, 20000, {40, 30}, {40, 30}},
+      {"jpeg, narrower than an iMCU", jpeg, 20000, 20000, {5, 3}, {5, 3}},
+      {"jpeg, as wide as it is", jpeg, 300, 20000, {400, 30}, {300, 30}},
+      {"png", testing::write_flat_png, 20000, 20000, {40, 30}, {40, 30}},
+      {"png, shorter than visible", testing::write_flat_png, 20000, 20, {40, 30}, {40, 20}},
+      {"png, as wide as it is", testing::write_flat_png, 30, 20000, {40, 30}, {30, 30}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::string path = folder.path("splash.jpg");
+    c.write(path, c.width, c.height, 0xC02010);
+    auto picture = load_picture_file(path, std::nullopt, c.visible);
+    EXPECT_EQ(picture->width(), c.width) << c.what;
+    EXPECT_EQ(picture->height(), c.height) << c.what;
+    ASSERT_EQ(picture->surface_width(), c.stored.width) << c.what;
+    ASSERT_EQ(picture->surface_height(), c.stored.height) << c.what;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{c.stored.width / 2, c.stored.height / 2},
+                        std::pair{c.stored.width - 1, c.stored.height - 1}}) {
+      expect_near_rgb(stored_pixel(*picture, x, y), 0xC02010);
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory of the test so far: %ld KiB\n", usage.ru_maxrss);
+}
+
+// The part kept is the picture's top-left, pixel for pixel.
+TEST(PictureLoader, UnstretchedPngKeepsItsTopLeftPart) {
+  TempFolder folder;
+  std::string path = folder.path("splash.png");
+  std::vector<std::uint32_t> rgba;
+  for (std::uint32_t y = 0; y < 3; ++y) {
+    for (std::uint32_t x = 0; x < 4; ++x) rgba.push_back((x * 40) << 24 | (y * 40) << 16 | 0xFF);
+  }
+  testing::write_png(path, 4, 3, rgba);
+  auto picture = load_picture_file(path, std::nullopt, {2, 2});
+  EXPECT_EQ(picture->width(), 4);
+  EXPECT_EQ(picture->height(), 3);
+  ASSERT_EQ(picture->surface_width(), 2);
+  ASSERT_EQ(picture->surface_height(), 2);
+  for (std::uint32_t y = 0; y < 2; ++y) {
+    for (std::uint32_t x = 0; x < 2; ++x) {
+      EXPECT_EQ(stored_pixel(*picture, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF,
+                (x * 40) << 16 | (y * 40) << 8)
+          << x << ", " << y;
+    }
+  }
+}
+
 // What cannot be held is refused, naming the picture's own size whatever
 // size it would have been decoded at.
 TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
@@ -229,6 +294,7 @@ TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
     const char* what;
     std::function<void(const std::string& path)> write;
     std::optional<PixelSize> shown;
+    PixelSize visible;
     const char* reason;
   };
   auto flat_jpeg = [](bool progressive) {
@@ -236,23 +302,57 @@ TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
       testing::write_flat_jpeg(p, 20000, 20000, 0x808080, progressive);
     };
   };
+  auto flat_png = [](const std::string& p) { testing::write_flat_png(p, 20000, 20000, 0x808080); };
   auto png_header = [](bool interlaced) {
     return [interlaced](const std::string& p) {
       testing::write_png_header(p, 20000, 20000, interlaced);
     };
   };
   const Case cases[] = {
-      {"jpeg, unstretched", flat_jpeg(false), std::nullopt,
+      {"jpeg, unstretched, all of it visible",
+       flat_jpeg(false),
+       std::nullopt,
+       {},
        "at 20000 x 20000 pixels it is too large"},
-      {"jpeg, shown larger than can be held", flat_jpeg(false), PixelSize{17000, 17000},
+      {"jpeg, unstretched, the visible part too large",
+       flat_jpeg(false),
+       std::nullopt,
+       {17000, 17000},
        "at 20000 x 20000 pixels it is too large"},
-      {"progressive jpeg, stretched small", flat_jpeg(true), PixelSize{400, 300},
+      {"jpeg, shown larger than can be held",
+       flat_jpeg(false),
+       PixelSize{17000, 17000},
+       {17000, 17000},
+       "at 20000 x 20000 pixels it is too large"},
+      {"progressive jpeg, stretched small",
+       flat_jpeg(true),
+       PixelSize{400, 300},
+       {400, 300},
        "at 20000 x 20000 pixels it is too large to show (a progressive JPEG"},
-      {"progressive jpeg, unstretched", flat_jpeg(true), std::nullopt,
+      {"progressive jpeg, unstretched, a small part visible",
+       flat_jpeg(true),
+       std::nullopt,
+       {40, 30},
+       "at 20000 x 20000 pixels it is too large to show (a progressive JPEG"},
+      {"png, unstretched, all of it visible",
+       png_header(false),
+       std::nullopt,
+       {},
        "at 20000 x 20000 pixels it is too large"},
-      {"png, unstretched", png_header(false), std::nullopt,
+      {"png, unstretched, the visible part too large",
+       flat_png,
+       std::nullopt,
+       {16385, 100},
        "at 20000 x 20000 pixels it is too large"},
-      {"interlaced png, stretched small", png_header(true), PixelSize{40, 30},
+      {"interlaced png, stretched small",
+       png_header(true),
+       PixelSize{40, 30},
+       {40, 30},
+       "at 20000 x 20000 pixels it is too large"},
+      {"interlaced png, unstretched, a small part visible",
+       png_header(true),
+       std::nullopt,
+       {40, 30},
        "at 20000 x 20000 pixels it is too large"},
   };
   for (const Case& c : cases) {
@@ -260,7 +360,7 @@ TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
     std::string path = folder.path("splash.jpg");
     c.write(path);
     try {
-      load_picture_file(path, c.shown);
+      load_picture_file(path, c.shown, c.visible);
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const Failure& f) {
       std::string message = f.what();
@@ -275,7 +375,7 @@ TEST(PictureLoader, SmallProgressiveJpegLoads) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_flat_jpeg(path, 300, 200, 0x2040C0, true);
-  auto picture = load_picture_file(path, PixelSize{30, 20});
+  auto picture = load_picture_file(path, PixelSize{30, 20}, {30, 20});
   EXPECT_EQ(picture->width(), 300);
   expect_near_rgb(stored_pixel(*picture, 15, 10), 0x2040C0);
 }

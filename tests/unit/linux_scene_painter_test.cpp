@@ -127,7 +127,7 @@ TEST(ScenePainter, LaterElementsCoverEarlierOnesAndHiddenOnesDrawNothing) {
 std::shared_ptr<const CairoPicture> green_picture(const testing::TempFolder& folder, int w, int h) {
   std::string path = folder.path("green.png");
   testing::write_png(path, w, h, std::vector<std::uint32_t>(w * h, 0x00FF00FF));
-  return load_picture_file(path, std::nullopt);
+  return load_picture_file(path, std::nullopt, {});
 }
 
 TEST(ScenePainter, StretchedPictureFillsItsRectangle) {

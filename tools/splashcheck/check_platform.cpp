@@ -34,10 +34,11 @@ CheckPlatform::CheckPlatform(ProgramLocation location, ScreenSetup screen)
     : location_(std::move(location)), screen_(screen) {}
 
 std::shared_ptr<const Picture> CheckPlatform::load_picture(const std::string& path,
-                                                           std::optional<PixelSize> shown_size) {
+                                                           std::optional<PixelSize> shown_size,
+                                                           PixelSize visible) {
   picture_paths.push_back(path);
   try {
-    return linux_.load_picture(path, shown_size);
+    return linux_.load_picture(path, shown_size, visible);
   } catch (const Failure& failure) {
     picture_failures.push_back(failure.what());
     if (!placeholder_pictures) throw;

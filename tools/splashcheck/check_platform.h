@@ -53,7 +53,8 @@ class CheckPlatform : public Platform {
   PixelSize screen_size() override { return screen_.screen; }
   Colour system_colour(SystemColour which) override { return linux_.system_colour(which); }
   std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize> shown_size) override;
+                                              std::optional<PixelSize> shown_size,
+                                              PixelSize visible) override;
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
   void report_failure(const std::string& message) override { failures.push_back(message); }

@@ -10,6 +10,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +118,7 @@ long long coefficient_bytes(jpeg_decompress_struct& info) {
 }  // namespace
 
 DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
-                           std::optional<PixelSize> shown_size) {
+                           std::optional<PixelSize> shown_size, PixelSize visible) {
   auto job = std::make_unique<Job>();
   jpeg_decompress_struct& info = job->info;
   info.err = jpeg_std_error(&job->error.pub);
@@ -155,34 +156,61 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
 
   int width = static_cast<int>(info.output_width);
   int height = static_cast<int>(info.output_height);
-  PixelSize held = held_size({width, height}, shown_size);
+  bool crop = !is_shown_size(shown_size);
+  PixelSize held =
+      crop ? cropped_size({width, height}, visible) : held_size({width, height}, shown_size);
   check_decoded_size(path, info.image_width, info.image_height, held.width, held.height);
   job->surface = new_image_surface(path, CAIRO_FORMAT_RGB24, held.width, held.height);
-  if (held.width != width || held.height != height) {
+  if (!crop && (held.width != width || held.height != height)) {
     job->scaler = std::make_unique<BoxScaler>(width, height, job->surface);
     job->row.resize(static_cast<std::size_t>(width));
   }
   if (cmyk) job->cmyk_row.resize(static_cast<std::size_t>(width) * 4);
 
   jpeg_start_decompress(&info);
+  // Cut, only the columns kept are decoded; libjpeg may widen them to a
+  // whole iMCU, so a row can come out wider than kept.
+  int decoded_width = width;
+  if (crop && held.width < width) {
+    JDIMENSION x = 0;
+    auto columns = static_cast<JDIMENSION>(held.width);
+    jpeg_crop_scanline(&info, &x, &columns);
+    decoded_width = static_cast<int>(info.output_width);
+    if (!cmyk && decoded_width > held.width)
+      job->row.resize(static_cast<std::size_t>(decoded_width));
+  }
+  // The pixels written into each row: the scaler's source width, or the
+  // stored width.
+  int row_width = job->scaler ? width : held.width;
+  auto rows = static_cast<JDIMENSION>(crop ? held.height : height);
   unsigned char* data = cairo_image_surface_get_data(job->surface);
   int stride = cairo_image_surface_get_stride(job->surface);
   cairo_surface_flush(job->surface);
-  while (info.output_scanline < info.output_height) {
-    unsigned char* row = job->scaler
-                             ? reinterpret_cast<unsigned char*>(job->row.data())
-                             : data + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
+  while (info.output_scanline < rows) {
+    unsigned char* stored = data + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
+    unsigned char* row =
+        job->row.empty() ? stored : reinterpret_cast<unsigned char*>(job->row.data());
     if (cmyk) {
       JSAMPROW target = job->cmyk_row.data();
       jpeg_read_scanlines(&info, &target, 1);
-      cmyk_to_rgb24(job->cmyk_row.data(), row, width, info.saw_Adobe_marker);
+      cmyk_to_rgb24(job->cmyk_row.data(), row, row_width, info.saw_Adobe_marker);
     } else {
       JSAMPROW target = row;
       jpeg_read_scanlines(&info, &target, 1);
     }
-    if (job->scaler) job->scaler->add_row(job->row.data());
+    if (job->scaler) {
+      job->scaler->add_row(job->row.data());
+    } else if (row != stored) {
+      std::memcpy(stored, row, static_cast<std::size_t>(held.width) * 4);
+    }
   }
-  jpeg_finish_decompress(&info);
+  // Rows below what is kept are never seen, so they are not decoded; the
+  // job's destructor frees what libjpeg holds.
+  if (info.output_scanline < info.output_height) {
+    jpeg_abort_decompress(&info);
+  } else {
+    jpeg_finish_decompress(&info);
+  }
   cairo_surface_mark_dirty(job->surface);
 
   DecodedPicture decoded{static_cast<int>(info.image_width), static_cast<int>(info.image_height),

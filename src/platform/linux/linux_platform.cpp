@@ -70,8 +70,9 @@ Colour LinuxPlatform::system_colour(SystemColour which) {
 }
 
 std::shared_ptr<const Picture> LinuxPlatform::load_picture(const std::string& path,
-                                                           std::optional<PixelSize> shown_size) {
-  return load_picture_file(path, shown_size);
+                                                           std::optional<PixelSize> shown_size,
+                                                           PixelSize visible) {
+  return load_picture_file(path, shown_size, visible);
 }
 
 // Linux has no window state to hand a new process, so show_command goes

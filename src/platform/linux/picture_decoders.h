@@ -19,21 +19,24 @@ struct DecodedPicture {
   cairo_surface_t* surface = nullptr;  // the caller owns it
 };
 
-// Both decoders store the picture at its own size without `shown_size`.
-// With one, each direction in which the picture is larger than shown is
-// shrunk to the shown size while the rows stream in, so what is held is
-// the output and a few rows; a direction in which it is smaller is left at
-// the picture's own size for the caller to enlarge.
+// With `shown_size`, each direction in which the picture is larger than
+// shown is shrunk to the shown size while the rows stream in, so what is
+// held is the output and a few rows; a direction in which it is smaller is
+// left at the picture's own size for the caller to enlarge. Without one the
+// picture is drawn at its own size and cut at the window's edges, so only
+// its top-left part up to `visible` is stored (see cropped_size), and the
+// rows below it are never decoded.
 
 // JPEG, read at the smallest DCT scale whose output still covers
-// `shown_size` in both directions, then shrunk from there.
+// `shown_size` in both directions, then shrunk from there. A progressive
+// JPEG holds all its coefficients while it decodes, whatever is kept.
 DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
-                           std::optional<PixelSize> shown_size);
+                           std::optional<PixelSize> shown_size, PixelSize visible);
 
 // PNG; transparency is kept (premultiplied ARGB32). An interlaced PNG
 // shows its rows only after its last pass, so it is always held whole.
 DecodedPicture decode_png(std::FILE* file, const std::string& path,
-                          std::optional<PixelSize> shown_size);
+                          std::optional<PixelSize> shown_size, PixelSize visible);
 
 // Shared by both decoders.
 [[noreturn]] void fail_picture(const std::string& path, const std::string& reason);
@@ -48,6 +51,11 @@ void check_decoded_size(const std::string& path, long long own_width, long long 
 // The size held for a picture decoded at `decoded` and shown at `shown`:
 // no larger than either in each direction.
 PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown);
+// Whether `shown` is a size to decode for (both sides positive).
+bool is_shown_size(std::optional<PixelSize> shown);
+// The part of a picture of `own` size kept when it is not stretched: no more
+// than `visible` in each direction, where that side is positive.
+PixelSize cropped_size(PixelSize own, PixelSize visible);
 // A new image surface, or a failure when cairo cannot make one.
 cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t format, int width,
                                    int height);

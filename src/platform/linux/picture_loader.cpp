@@ -95,9 +95,18 @@ void check_decoded_size(const std::string& path, long long own_width, long long 
   }
 }
 
+bool is_shown_size(std::optional<PixelSize> shown) {
+  return shown && shown->width > 0 && shown->height > 0;
+}
+
 PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown) {
-  if (!shown || shown->width <= 0 || shown->height <= 0) return decoded;
+  if (!is_shown_size(shown)) return decoded;
   return {std::min(decoded.width, shown->width), std::min(decoded.height, shown->height)};
+}
+
+PixelSize cropped_size(PixelSize own, PixelSize visible) {
+  return {visible.width > 0 ? std::min(own.width, visible.width) : own.width,
+          visible.height > 0 ? std::min(own.height, visible.height) : own.height};
 }
 
 cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t format, int width,
@@ -112,7 +121,8 @@ cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t forma
 }
 
 std::shared_ptr<const CairoPicture> load_picture_file(const std::string& path,
-                                                      std::optional<PixelSize> shown_size) {
+                                                      std::optional<PixelSize> shown_size,
+                                                      PixelSize visible) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) fail_picture(path, open_error(errno));
   if (S_ISDIR(info.st_mode)) fail_picture(path, "it is a folder, not a file");
@@ -128,16 +138,16 @@ std::shared_ptr<const CairoPicture> load_picture_file(const std::string& path,
 
   DecodedPicture decoded;
   if (starts_with(head, got, {0xFF, 0xD8, 0xFF})) {
-    decoded = decode_jpeg(file.get(), path, shown_size);
+    decoded = decode_jpeg(file.get(), path, shown_size, visible);
   } else if (starts_with(head, got, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
-    decoded = decode_png(file.get(), path, shown_size);
+    decoded = decode_png(file.get(), path, shown_size, visible);
   } else {
     fail_picture(path, "it is not a JPEG or PNG picture");
   }
   auto picture =
       std::make_shared<CairoPicture>(decoded.own_width, decoded.own_height, decoded.surface);
 
-  if (shown_size && shown_size->width > 0 && shown_size->height > 0) {
+  if (is_shown_size(shown_size)) {
     PixelSize size = *shown_size;
     bool same = size.width == picture->surface_width() && size.height == picture->surface_height();
     // A shown size too large to hold is left to the painter to scale at

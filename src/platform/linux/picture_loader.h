@@ -13,8 +13,8 @@
 namespace splashlaunch {
 
 // A decoded picture. The surface may be smaller than the picture itself when
-// it was decoded for a known, smaller shown size; width() and height() are
-// always the picture's own size.
+// it was decoded for a known, smaller shown size, or cut to the part that
+// can be seen; width() and height() are always the picture's own size.
 class CairoPicture : public Picture {
  public:
   CairoPicture(int own_width, int own_height, cairo_surface_t* surface);
@@ -35,10 +35,13 @@ class CairoPicture : public Picture {
 };
 
 // Decodes the picture in `path`. With `shown_size` the stored pixels are
-// those of that size (JPEG decodes no larger than needed on the way). Throws
-// Failure naming the file when it is missing, empty, not a JPEG or PNG
-// picture, damaged, or too large to hold.
+// those of that size (JPEG decodes no larger than needed on the way).
+// Without, only the part from the top-left up to `visible` is stored, since
+// the window cuts the rest; a side of `visible` that is not positive keeps
+// the picture's own. Throws Failure naming the file when it is missing,
+// empty, not a JPEG or PNG picture, damaged, or too large to hold.
 std::shared_ptr<const CairoPicture> load_picture_file(const std::string& path,
-                                                      std::optional<PixelSize> shown_size);
+                                                      std::optional<PixelSize> shown_size,
+                                                      PixelSize visible);
 
 }  // namespace splashlaunch

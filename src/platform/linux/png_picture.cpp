@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ void premultiply(unsigned char* row, int width) {
 }  // namespace
 
 DecodedPicture decode_png(std::FILE* file, const std::string& path,
-                          std::optional<PixelSize> shown_size) {
+                          std::optional<PixelSize> shown_size, PixelSize visible) {
   auto job = std::make_unique<Job>();
   job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), on_error, on_warning);
   if (!job->png) fail_picture(path, "the PNG decoder could not start");
@@ -83,8 +84,11 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
   // libpng refuses more than a million pixels a side, so both fit an int.
   int w = static_cast<int>(width), h = static_cast<int>(height);
   bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  PixelSize held = interlaced ? PixelSize{w, h} : held_size({w, h}, shown_size);
-  bool shrink = held.width != w || held.height != h;
+  bool crop = !is_shown_size(shown_size);
+  PixelSize held = interlaced ? PixelSize{w, h}
+                   : crop     ? cropped_size({w, h}, visible)
+                              : held_size({w, h}, shown_size);
+  bool shrink = !crop && (held.width != w || held.height != h);
   check_decoded_size(path, width, height, held.width, held.height);
 
   int colour_type = png_get_color_type(png, info);
@@ -123,7 +127,7 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
       if (alpha) premultiply(row, w);
       job->scaler->add_row(job->row.data());
     }
-  } else {
+  } else if (interlaced) {
     job->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
       job->rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
@@ -131,9 +135,21 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
     if (alpha) {
       for (png_uint_32 y = 0; y < height; ++y) premultiply(job->rows[y], w);
     }
+  } else {
+    // Row by row, keeping the first held.width columns of the first
+    // held.height rows; the rest of a cut picture is never seen, so it is
+    // not read.
+    if (held.width != w) job->row.resize(width);
+    for (int y = 0; y < held.height; ++y) {
+      unsigned char* stored = data + static_cast<std::ptrdiff_t>(y) * stride;
+      auto* row = job->row.empty() ? stored : reinterpret_cast<png_bytep>(job->row.data());
+      png_read_row(png, row, nullptr);
+      if (row != stored) std::memcpy(stored, row, static_cast<std::size_t>(held.width) * 4);
+      if (alpha) premultiply(stored, held.width);
+    }
   }
   // Reading to the end notices a file cut off after the pixel data too.
-  png_read_end(png, nullptr);
+  if (held.height == h) png_read_end(png, nullptr);
   cairo_surface_mark_dirty(job->surface);
 
   DecodedPicture decoded{static_cast<int>(width), static_cast<int>(height), job->surface};

@@ -70,17 +70,18 @@ void paint_rectangle(cairo_t* cr, const Element& e, const PixelRect& r) {
 void paint_picture(cairo_t* cr, const Element& e, const PixelRect& r) {
   const auto* picture = dynamic_cast<const CairoPicture*>(e.picture.get());
   if (!picture) return;
-  // Stretched: the element's rectangle. Not stretched: the picture's own
-  // size from the element's top-left, whatever the rectangle says.
-  int width = e.stretch ? r.width : picture->width();
-  int height = e.stretch ? r.height : picture->height();
+  // Stretched: the element's rectangle. Not stretched: the stored pixels at
+  // 1:1 from the element's top-left, whatever the rectangle says; they are
+  // the picture's top-left part, cut to what the window can show.
+  int sw = picture->surface_width(), sh = picture->surface_height();
+  int width = e.stretch ? r.width : sw;
+  int height = e.stretch ? r.height : sh;
   if (width <= 0 || height <= 0) return;
 
   cairo_save(cr);
   cairo_rectangle(cr, r.x, r.y, width, height);
   cairo_clip(cr);
   cairo_translate(cr, r.x, r.y);
-  int sw = picture->surface_width(), sh = picture->surface_height();
   bool exact = sw == width && sh == height;
   if (!exact) cairo_scale(cr, static_cast<double>(width) / sw, static_cast<double>(height) / sh);
   cairo_set_source_surface(cr, picture->surface(), 0, 0);

@@ -31,10 +31,11 @@ void draw_picture(HDC dc, const RECT& r, const Element& element) {
   if (picture == nullptr) return;
   const int area_width = r.right - r.left;
   const int area_height = r.bottom - r.top;
-  // Stretched, the picture fills its rectangle; unscaled, it keeps its own
-  // size from the top-left corner and the rectangle cuts it.
-  const int width = element.stretch ? area_width : picture->width();
-  const int height = element.stretch ? area_height : picture->height();
+  // Stretched, the picture fills its rectangle; unscaled, its stored pixels
+  // (its top-left part, as much as the window can show) go at 1:1 from the
+  // top-left corner and the rectangle cuts them.
+  const int width = element.stretch ? area_width : picture->stored_width();
+  const int height = element.stretch ? area_height : picture->stored_height();
   HBITMAP bitmap = picture->bitmap_at(width, height);
   if (bitmap == nullptr) return;
   const int shown_width = width < area_width ? width : area_width;

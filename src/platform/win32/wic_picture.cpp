@@ -100,6 +100,18 @@ WicPicture::~WicPicture() {
   if (cached_ != nullptr) DeleteObject(cached_);
 }
 
+int WicPicture::stored_width() const {
+  UINT width = 0, height = 0;
+  pixels_->GetSize(&width, &height);
+  return static_cast<int>(width);
+}
+
+int WicPicture::stored_height() const {
+  UINT width = 0, height = 0;
+  pixels_->GetSize(&width, &height);
+  return static_cast<int>(height);
+}
+
 HBITMAP WicPicture::bitmap_at(int width, int height) const {
   if (width <= 0 || height <= 0) return nullptr;
   if (cached_ != nullptr && cached_width_ == width && cached_height_ == height) return cached_;
@@ -138,7 +150,8 @@ HBITMAP WicPicture::bitmap_at(int width, int height) const {
 }
 
 std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
-                                                std::optional<PixelSize> shown_size) {
+                                                std::optional<PixelSize> shown_size,
+                                                PixelSize visible) {
   IWICImagingFactory* wic = factory();
   const std::wstring wide_path = to_wide(path);
 
@@ -156,14 +169,28 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
   }
 
   ComPtr<IWICBitmapSource> source = frame;
-  if (shown_size && shown_size->width > 0 && shown_size->height > 0 &&
-      (static_cast<UINT>(shown_size->width) != width ||
-       static_cast<UINT>(shown_size->height) != height)) {
+  const bool stretched = shown_size && shown_size->width > 0 && shown_size->height > 0;
+  if (stretched && (static_cast<UINT>(shown_size->width) != width ||
+                    static_cast<UINT>(shown_size->height) != height)) {
     // On a JPEG frame the scaler lets the decoder scale in the DCT, so a
     // photo straight off a camera is never decoded at full size.
     source = scaled(frame.Get(), static_cast<UINT>(shown_size->width),
                     static_cast<UINT>(shown_size->height));
     if (!source) check(E_FAIL, path);
+  } else if (!stretched) {
+    // Unstretched, the window cuts the picture at its edges: only the
+    // top-left part that can be seen is copied out of the decoder.
+    const UINT keep_width =
+        visible.width > 0 ? std::min(width, static_cast<UINT>(visible.width)) : width;
+    const UINT keep_height =
+        visible.height > 0 ? std::min(height, static_cast<UINT>(visible.height)) : height;
+    if (keep_width != width || keep_height != height) {
+      ComPtr<IWICBitmapClipper> clipper;
+      const WICRect part = {0, 0, static_cast<INT>(keep_width), static_cast<INT>(keep_height)};
+      check(wic->CreateBitmapClipper(&clipper), path);
+      check(clipper->Initialize(frame.Get(), &part), path);
+      source = clipper;
+    }
   }
 
   ComPtr<IWICFormatConverter> converter;

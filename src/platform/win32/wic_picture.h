@@ -24,6 +24,10 @@ class WicPicture : public Picture {
 
   int width() const override { return width_; }
   int height() const override { return height_; }
+  // The size of the decoded pixels: the shown size when stretched, the part
+  // that can be seen when not.
+  int stored_width() const;
+  int stored_height() const;
 
   // The picture as a premultiplied 32-bit DIB of exactly `width` × `height`,
   // scaled by WIC when the decoded pixels have another size. The last one
@@ -39,10 +43,13 @@ class WicPicture : public Picture {
   mutable int cached_height_ = 0;
 };
 
-// Decodes the whole picture now, so a damaged file fails here, naming it,
-// and not later while painting. With `shown_size` the pixels are kept at that
-// size only (a big JPEG is then decoded smaller, not held at full size).
+// Decodes the picture now, so a damaged file fails here, naming it, and not
+// later while painting. With `shown_size` the pixels are kept at that size
+// only (a big JPEG is then decoded smaller, not held at full size). Without,
+// only the top-left part up to `visible` is kept (a side that is not
+// positive keeps the picture's own), since the window cuts the rest.
 std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
-                                                std::optional<PixelSize> shown_size);
+                                                std::optional<PixelSize> shown_size,
+                                                PixelSize visible);
 
 }  // namespace splashlaunch

@@ -129,8 +129,9 @@ Colour Win32Platform::system_colour(SystemColour which) {
 }
 
 std::shared_ptr<const Picture> Win32Platform::load_picture(const std::string& path,
-                                                           std::optional<PixelSize> shown_size) {
-  return load_wic_picture(path, shown_size);
+                                                           std::optional<PixelSize> shown_size,
+                                                           PixelSize visible) {
+  return load_wic_picture(path, shown_size, visible);
 }
 
 void Win32Platform::shell_open(const std::string& file, int show_command) {

@@ -28,7 +28,8 @@ class Win32Platform : public Platform {
   Colour system_colour(SystemColour which) override;
 
   std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize> shown_size) override;
+                                              std::optional<PixelSize> shown_size,
+                                              PixelSize visible) override;
 
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
