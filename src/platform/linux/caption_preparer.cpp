@@ -2,6 +2,7 @@
 
 #include "platform/linux/scene_painter.h"
 #include "platform/linux/text_library.h"
+#include "platform/linux/text_warm_up.h"
 
 namespace splashlaunch {
 
@@ -9,7 +10,8 @@ CaptionPreparer::CaptionPreparer(const Scene& scene) : scene_(scene) {
   thread_ = std::thread([this] {
     try {
       const TextLibrary& t = text_library();
-      font_map_ = t.pango_cairo_font_map_new();
+      font_map_ = finish_text_warm_up();
+      if (!font_map_) font_map_ = t.pango_cairo_font_map_new();
       prepare_captions(scene_, font_map_);
     } catch (...) {
       failure_ = std::current_exception();

@@ -9,6 +9,8 @@
 #include "platform/linux/process.h"
 #include "platform/linux/program_path.h"
 #include "platform/linux/splash_window.h"
+#include "platform/linux/text_library.h"
+#include "platform/linux/text_warm_up.h"
 #include "platform/linux/x_display.h"
 
 namespace splashlaunch {
@@ -21,7 +23,18 @@ constexpr std::chrono::milliseconds tick_interval{1000};
 
 LinuxPlatform::LinuxPlatform() = default;
 
+namespace {
+
+// No thread may still be loading the text stack when the process ends or
+// when the main thread draws text itself.
+void settle_text_warm_up() {
+  if (PangoFontMap* unused = finish_text_warm_up()) text_library().g_object_unref(unused);
+}
+
+}  // namespace
+
 LinuxPlatform::~LinuxPlatform() {
+  settle_text_warm_up();
   window_.reset();
   if (display_) XCloseDisplay(display_);
 }
@@ -84,6 +97,7 @@ void LinuxPlatform::start_command_line(const std::string& command_line, int) {
 }
 
 void LinuxPlatform::report_failure(const std::string& message) {
+  settle_text_warm_up();
   std::string line = message;
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
@@ -136,7 +150,10 @@ std::optional<bool> LinuxPlatform::deliver(WindowEvents& events, const XEvent& e
   return std::nullopt;
 }
 
+void LinuxPlatform::caption_will_show(const Element& text) { start_text_warm_up(text); }
+
 int LinuxPlatform::finish(WindowEvents& events) {
+  settle_text_warm_up();
   window_.reset();
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
