@@ -42,8 +42,8 @@ SettingValue join(const SettingValue& so_far, const SettingValue& piece) {
         const SettingValue& culprit = side == &so_far ? piece : so_far;
         std::string who = culprit.origin().empty() ? std::string("a value") : culprit.origin();
         throw Failure(who + ": " + culprit.describe() +
-                      " is not text, so the launch must add it as a number to " +
-                      side->describe() + ", which is not a number. Write the name in quotes.");
+                      " is not text, so the launch must add it as a number to " + side->describe() +
+                      ", which is not a number. Write the name in quotes.");
       }
     }
   }
@@ -66,8 +66,7 @@ std::string describe_field(const char* name, int item, const SettingValue& v,
   std::string msg = "Nothing can be launched: no launch rule matches the settings in " +
                     file_of(s.launch_mode) + ".\n";
   msg += describe_field("launch_mode", 48, s.launch_mode, "\"with shell\" or \"without shell\"");
-  msg += describe_field("target_location", 44, s.target_location,
-                        "\"current\" or \"project\"");
+  msg += describe_field("target_location", 44, s.target_location, "\"current\" or \"project\"");
   if (!s.launch_mode.is_keyword(keyword::without_shell)) {
     msg += describe_field("shell_program_location", 46, s.shell_program_location,
                           "\"current\" or \"project\"");
@@ -97,12 +96,18 @@ LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder,
   bool program_project = s.shell_program_location.is_keyword(keyword::project);
 
   int rule = 0;
-  if (without_shell && target_current) rule = 1;
-  else if (without_shell && target_project) rule = 2;
-  else if (with_shell && program_current && target_current) rule = 3;
-  else if (with_shell && program_project && target_current) rule = 4;
-  else if (with_shell && program_current && target_project) rule = 5;
-  else if (with_shell && program_project && target_project) rule = 6;
+  if (without_shell && target_current)
+    rule = 1;
+  else if (without_shell && target_project)
+    rule = 2;
+  else if (with_shell && program_current && target_current)
+    rule = 3;
+  else if (with_shell && program_project && target_current)
+    rule = 4;
+  else if (with_shell && program_current && target_project)
+    rule = 5;
+  else if (with_shell && program_project && target_project)
+    rule = 6;
   if (rule == 0) no_rule(s);
 
   LaunchRequest request;

@@ -13,9 +13,9 @@ namespace splashlaunch {
 struct LaunchRequest {
   enum class Kind { shell_open, command_line };
   Kind kind = Kind::shell_open;
-  int rule = 0;              // 1 to 6
-  std::string what;          // the file to open, or the whole command line
-  int show_command = 0;      // window_state taken to integer
+  int rule = 0;          // 1 to 6
+  std::string what;      // the file to open, or the whole command line
+  int show_command = 0;  // window_state taken to integer
 };
 
 // Applies the six rules to the settings. `folder` is the program's folder as

@@ -230,8 +230,7 @@ SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
       std::u8string folder_name = folder.u8string();
       throw Failure("The settings folder " +
                     quoted(std::string(folder_name.begin(), folder_name.end())) +
-                    " does not exist, so its settings file " + quoted(path) +
-                    " cannot be read.");
+                    " does not exist, so its settings file " + quoted(path) + " cannot be read.");
     }
     throw Failure("The settings file " + quoted(path) + " does not exist.");
   }
@@ -241,8 +240,8 @@ SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
 
   std::ifstream file(p, std::ios::binary);
   if (!file) {
-    throw Failure("The settings file " + quoted(path) + " cannot be opened: " +
-                  std::strerror(errno) + ".");
+    throw Failure("The settings file " + quoted(path) +
+                  " cannot be opened: " + std::strerror(errno) + ".");
   }
   bool read_error = false;
   ByteSource source = [&](char* buffer, std::size_t size) -> std::size_t {
@@ -255,8 +254,8 @@ SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
   };
   ReadResult raw = read_raw_items(source, wanted, path);
   if (read_error) {
-    throw Failure("The settings file " + quoted(path) + " cannot be read: " +
-                  std::strerror(errno) + ".");
+    throw Failure("The settings file " + quoted(path) + " cannot be read: " + std::strerror(errno) +
+                  ".");
   }
   return type_items(std::move(raw), path, platform);
 }

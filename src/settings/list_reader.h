@@ -64,8 +64,7 @@ class SettingsItems {
 
 // Decodes and types raw items. With a byte-order mark the text must be
 // UTF-8; otherwise the platform's rule applies to the file as a whole.
-SettingsItems type_items(ReadResult raw, const std::string& file_name,
-                         const Platform& platform);
+SettingsItems type_items(ReadResult raw, const std::string& file_name, const Platform& platform);
 
 // Reads the items of the file `path` (UTF-8 name). Throws Failure when it
 // cannot be opened or read; fewer than `wanted` items is not an error here.

@@ -127,7 +127,6 @@ void Form1::build_base_path() {
   base_path_ = where.folder + platform_.path_separator() + where.name;
 }
 
-
 void Form1::use_settings(const SplashSettings& s) {
   settings_ = s;
   scene_.at(ElementId::tekst_bar_text).text = settings_.text_bar_caption.to_text();

@@ -57,7 +57,8 @@ void Form1::lay_out_splash() {
   Element& logo = scene_.at(ElementId::logo);
   logo.stretch = s.stretch_picture.is_true();
   set_rect(ElementId::logo, {0, 0, scene_.window.width, scene_.window.height});
-  std::string picture_path = settings_folder(base_path_) + platform_.path_separator() + "splash.jpg";
+  std::string picture_path =
+      settings_folder(base_path_) + platform_.path_separator() + "splash.jpg";
   std::optional<PixelSize> shown;
   PixelSize visible;
   auto at_least_one = [](double px) { return static_cast<int>(std::clamp(px, 1.0, max_pixels)); };
