@@ -49,10 +49,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = splashlaunch ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
 depends=$(field Depends)
+# libjpeg-turbo is linked in, so it is no dependency; Pango is opened at
+# run time, so it is declared by hand.
 for dep in xdg-utils libc6 libx11-6 libcairo2 libpango-1.0-0 libpangocairo-1.0-0 \
-  libjpeg62-turbo libpng16-16; do
+  libpng16-16; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+if grep -Eq "(^|, )libjpeg62-turbo( |,|$)" <<<"$depends"; then
+  fail "Depends names libjpeg62-turbo, which the program links in: $depends"
+fi
 grep -q fonts-liberation <<<"$(field Recommends)" || fail "Recommends lacks fonts-liberation"
 
 root=$work/root
