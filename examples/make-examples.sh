@@ -27,10 +27,15 @@ pictures=(
 )
 
 # Every example folder needs its picture here, or it would be left out.
+# (A loop, not a pipe into grep -q: under pipefail grep's early exit can
+# fail the pipe with SIGPIPE.)
 for dir in "$here"/*/; do
   example=$(basename "$dir")
-  printf '%s\n' "${pictures[@]}" | grep -q "^$example|" ||
-    { echo "examples/$example has no picture in make-examples.sh" >&2; exit 1; }
+  found=false
+  for entry in "${pictures[@]}"; do
+    [[ $entry == "$example|"* ]] && found=true
+  done
+  $found || { echo "examples/$example has no picture in make-examples.sh" >&2; exit 1; }
 done
 
 mkdir -p "$dest"
