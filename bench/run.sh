@@ -42,14 +42,8 @@ fi
 
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/displayfd" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+. "$top/scripts/xvfb.sh"
+start_xvfb "$work" "$out/xvfb.log"
 
 python3 bench/bench.py --top "$top" --out "$out" --work "$work" \
   --program "$build/src/platform/linux/splashlaunch" \

@@ -33,14 +33,8 @@ fi
 # editor that writes down what it was asked to open.
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/displayfd" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+. "$top/scripts/xvfb.sh"
+start_xvfb "$work"
 mkdir -p "$work/data/applications" "$work/config"
 cat > "$work/opener" <<OPENER
 #!/bin/sh
