@@ -49,8 +49,8 @@ struct MemoryFile {
 void load(const std::string& path, std::optional<PixelSize> shown, PixelSize visible) {
   try {
     auto picture = load_picture_file(path, shown, visible);
-    if (picture->width() <= 0 || picture->height() <= 0 || picture->surface_width() <= 0 ||
-        picture->surface_height() <= 0) {
+    if (picture->width() <= 0 || picture->height() <= 0 || picture->pixels().width() <= 0 ||
+        picture->pixels().height() <= 0) {
       std::fprintf(stderr, "finding: a picture without pixels was accepted\n");
       std::abort();
     }

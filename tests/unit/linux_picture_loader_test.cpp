@@ -17,13 +17,9 @@ namespace {
 
 using testing::TempFolder;
 
-// The pixel at x, y of a picture's stored surface, as 0xAARRGGBB.
-std::uint32_t stored_pixel(const CairoPicture& picture, int x, int y) {
-  cairo_surface_t* s = picture.surface();
-  cairo_surface_flush(s);
-  const unsigned char* row =
-      cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
+// The pixel at x, y of a picture's stored pixels, as 0xAARRGGBB.
+std::uint32_t stored_pixel(const PixelPicture& picture, int x, int y) {
+  return picture.pixels().row(y)[x];
 }
 
 // JPEG is lossy; a flat colour comes back within a few levels.
@@ -41,12 +37,12 @@ TEST(PictureLoader, JpegByContent) {
   auto picture = load_picture_file(path, std::nullopt, {});
   EXPECT_EQ(picture->width(), 40);
   EXPECT_EQ(picture->height(), 30);
-  EXPECT_EQ(picture->surface_width(), 40);
+  EXPECT_EQ(picture->pixels().width(), 40);
   expect_near_rgb(stored_pixel(*picture, 20, 15), 0xC02010);
 }
 
 // Windows decodes by content, so a PNG saved as splash.jpg must show too;
-// its transparency is kept, premultiplied as cairo wants it.
+// its transparency is kept, premultiplied.
 TEST(PictureLoader, PngNamedJpgByContent) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
@@ -54,7 +50,7 @@ TEST(PictureLoader, PngNamedJpgByContent) {
   auto picture = load_picture_file(path, std::nullopt, {});
   EXPECT_EQ(picture->width(), 2);
   EXPECT_EQ(picture->height(), 1);
-  EXPECT_EQ(cairo_image_surface_get_format(picture->surface()), CAIRO_FORMAT_ARGB32);
+  EXPECT_TRUE(picture->pixels().alpha());
   EXPECT_EQ(stored_pixel(*picture, 0, 0), 0xFF00FF00u);
   EXPECT_EQ(stored_pixel(*picture, 1, 0), 0x80800000u);
 }
@@ -66,8 +62,8 @@ TEST(PictureLoader, StretchedPictureIsStoredAtShownSizeButKeepsItsOwnSize) {
   auto picture = load_picture_file(path, PixelSize{123, 45}, {123, 45});
   EXPECT_EQ(picture->width(), 800);
   EXPECT_EQ(picture->height(), 600);
-  EXPECT_EQ(picture->surface_width(), 123);
-  EXPECT_EQ(picture->surface_height(), 45);
+  EXPECT_EQ(picture->pixels().width(), 123);
+  EXPECT_EQ(picture->pixels().height(), 45);
   expect_near_rgb(stored_pixel(*picture, 60, 20), 0x2040C0);
 }
 
@@ -90,9 +86,8 @@ TEST(PictureLoader, JpegDecoderHoldsNoMoreThanIsShown) {
     DecodedPicture d = decode_jpeg(file, path, c.shown, {});
     std::fclose(file);
     EXPECT_EQ(d.own_width, 800);
-    EXPECT_EQ(cairo_image_surface_get_width(d.surface), c.width);
-    EXPECT_EQ(cairo_image_surface_get_height(d.surface), c.height);
-    cairo_surface_destroy(d.surface);
+    EXPECT_EQ(d.pixels.width(), c.width);
+    EXPECT_EQ(d.pixels.height(), c.height);
   }
 }
 
@@ -127,7 +122,7 @@ TEST(PictureLoader, ShrinkingAveragesTheCoveredArea) {
     std::string path = folder.path("splash.png");
     testing::write_png(path, c.width, c.height, c.rgba);
     auto picture = load_picture_file(path, c.shown, c.shown);
-    ASSERT_EQ(picture->surface_width(), c.shown.width) << c.what;
+    ASSERT_EQ(picture->pixels().width(), c.shown.width) << c.what;
     for (int x = 0; x < c.shown.width; ++x) {
       EXPECT_EQ(stored_pixel(*picture, x, 0), c.stored[static_cast<std::size_t>(x)])
           << c.what << " x " << x;
@@ -212,8 +207,8 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
     auto picture = load_picture_file(path, c.shown, c.shown);
     EXPECT_EQ(picture->width(), c.width) << c.what;
     EXPECT_EQ(picture->height(), c.height) << c.what;
-    ASSERT_EQ(picture->surface_width(), c.shown.width) << c.what;
-    ASSERT_EQ(picture->surface_height(), c.shown.height) << c.what;
+    ASSERT_EQ(picture->pixels().width(), c.shown.width) << c.what;
+    ASSERT_EQ(picture->pixels().height(), c.shown.height) << c.what;
     for (auto [x, y] : {std::pair{0, 0}, std::pair{20, 15}, std::pair{39, 29}}) {
       expect_near_rgb(stored_pixel(*picture, x, y), 0xC02010);
     }
@@ -252,8 +247,8 @@ TEST(PictureLoader, HugeUnstretchedPicturesAreCutToWhatCanBeSeen) {
     auto picture = load_picture_file(path, std::nullopt, c.visible);
     EXPECT_EQ(picture->width(), c.width) << c.what;
     EXPECT_EQ(picture->height(), c.height) << c.what;
-    ASSERT_EQ(picture->surface_width(), c.stored.width) << c.what;
-    ASSERT_EQ(picture->surface_height(), c.stored.height) << c.what;
+    ASSERT_EQ(picture->pixels().width(), c.stored.width) << c.what;
+    ASSERT_EQ(picture->pixels().height(), c.stored.height) << c.what;
     for (auto [x, y] : {std::pair{0, 0}, std::pair{c.stored.width / 2, c.stored.height / 2},
                         std::pair{c.stored.width - 1, c.stored.height - 1}}) {
       expect_near_rgb(stored_pixel(*picture, x, y), 0xC02010);
@@ -276,8 +271,8 @@ TEST(PictureLoader, UnstretchedPngKeepsItsTopLeftPart) {
   auto picture = load_picture_file(path, std::nullopt, {2, 2});
   EXPECT_EQ(picture->width(), 4);
   EXPECT_EQ(picture->height(), 3);
-  ASSERT_EQ(picture->surface_width(), 2);
-  ASSERT_EQ(picture->surface_height(), 2);
+  ASSERT_EQ(picture->pixels().width(), 2);
+  ASSERT_EQ(picture->pixels().height(), 2);
   for (std::uint32_t y = 0; y < 2; ++y) {
     for (std::uint32_t x = 0; x < 2; ++x) {
       EXPECT_EQ(stored_pixel(*picture, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF,

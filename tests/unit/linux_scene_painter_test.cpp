@@ -35,25 +35,16 @@ Element& show(Scene& scene, ElementId id, ElementKind kind, int x, int y, int w,
 // cut at the window's edges can be seen not to be there.
 class Canvas {
  public:
-  explicit Canvas(const Scene& scene) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas_width, canvas_height);
-    cairo_t* cr = cairo_create(surface_);
-    cairo_set_source_rgb(cr, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
-    cairo_paint(cr);
-    paint_scene(cr, scene);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface_);
+  // The frame may begin left of and above the window: (origin_x,
+  // origin_y) is the window's pixel at the frame's top-left.
+  explicit Canvas(const Scene& scene, int origin_x = 0, int origin_y = 0)
+      : image_(canvas_width, canvas_height, false) {
+    for (int y = 0; y < canvas_height; ++y) std::fill_n(image_.row(y), canvas_width, outside);
+    paint_scene(image_, origin_x, origin_y, scene);
   }
-  ~Canvas() { cairo_surface_destroy(surface_); }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
 
   // 0xRRGGBB
-  std::uint32_t at(int x, int y) const {
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
-  }
+  std::uint32_t at(int x, int y) const { return image_.row(y)[x] & 0xFFFFFF; }
 
   struct Box {
     int left = canvas_width, top = canvas_height, right = -1, bottom = -1;
@@ -73,7 +64,7 @@ class Canvas {
   }
 
  private:
-  cairo_surface_t* surface_;
+  PixelImage image_;
 };
 
 TEST(ScenePainter, BackgroundFillsTheWindowOnly) {
@@ -124,7 +115,7 @@ TEST(ScenePainter, LaterElementsCoverEarlierOnesAndHiddenOnesDrawNothing) {
   EXPECT_EQ(canvas.at(0, 25), background);
 }
 
-std::shared_ptr<const CairoPicture> green_picture(const testing::TempFolder& folder, int w, int h) {
+std::shared_ptr<const PixelPicture> green_picture(const testing::TempFolder& folder, int w, int h) {
   std::string path = folder.path("green.png");
   testing::write_png(path, w, h, std::vector<std::uint32_t>(w * h, 0x00FF00FF));
   return load_picture_file(path, std::nullopt, {});
@@ -215,6 +206,45 @@ TEST(ScenePainter, AmpersandUnderlinesTheNextCharacter) {
   EXPECT_EQ(marked.left, plain.left);
   EXPECT_FALSE(doubled.empty());
   EXPECT_TRUE(ampersand.empty());
+}
+
+// A window partly off the screen: the frame holds only the part on it, and
+// every pixel there, the caption's included, is where a whole frame has it.
+TEST(ScenePainter, FrameHoldingPartOfTheWindowMatchesTheWhole) {
+  Scene scene = empty_scene();
+  show(scene, ElementId::progress, ElementKind::rectangle, 5, 6, 20, 10).fill = 0x0000FF;
+  Element& text = show(scene, ElementId::tekst_bar_text, ElementKind::text, 2, 12, 36, 16);
+  text.text = "Wide &words";
+  text.alignment = Alignment::center;
+  Canvas whole(scene);
+  Canvas part(scene, 7, 9);
+  bool inked = false;
+  for (int y = 0; y + 9 < 30; ++y) {
+    for (int x = 0; x + 7 < 40; ++x) {
+      ASSERT_EQ(part.at(x, y), whole.at(x + 7, y + 9)) << x << ", " << y;
+      inked = inked || (y + 9 >= 12 && whole.at(x + 7, y + 9) != background);
+    }
+  }
+  EXPECT_TRUE(inked);
+  EXPECT_EQ(part.at(40 - 7, 0), outside);
+}
+
+// Transparent pixels show what lies beneath; half-covered ones blend.
+TEST(ScenePainter, PictureAlphaIsLaidOverWhatIsBeneath) {
+  testing::TempFolder folder;
+  std::string path = folder.path("alpha.png");
+  // 0xRRGGBBAA: clear, half-opaque red, opaque blue
+  testing::write_png(path, 3, 1, {0x00000000, 0xFF000080, 0x0000FFFF});
+  Scene scene = empty_scene();
+  show(scene, ElementId::logo, ElementKind::picture, 0, 0, 3, 1).picture =
+      load_picture_file(path, std::nullopt, {});
+  Canvas canvas(scene);
+  EXPECT_EQ(canvas.at(0, 0), background);
+  std::uint32_t half = canvas.at(1, 0);
+  EXPECT_NEAR(static_cast<int>(half >> 16), (0xFF + 0xF0) / 2, 2);
+  EXPECT_NEAR(static_cast<int>((half >> 8) & 0xFF), 0xE0 / 2, 2);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), 0xD0 / 2, 2);
+  EXPECT_EQ(canvas.at(2, 0), 0x0000FFu);
 }
 
 }  // namespace

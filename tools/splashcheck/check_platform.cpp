@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cstring>
+
 #include "app/failure.h"
 #include "platform/linux/picture_loader.h"
 
@@ -25,7 +27,18 @@ std::shared_ptr<const Picture> placeholder(PixelSize size) {
   cairo_line_to(cr, 0, h);
   cairo_stroke(cr);
   cairo_destroy(cr);
-  return std::make_shared<CairoPicture>(w, h, surface);
+  cairo_surface_flush(surface);
+  PixelImage pixels(w, h, false);
+  if (pixels.valid()) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(pixels.row(y), data + static_cast<std::ptrdiff_t>(y) * stride,
+                  static_cast<std::size_t>(w) * 4);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return std::make_shared<PixelPicture>(w, h, std::move(pixels));
 }
 
 }  // namespace

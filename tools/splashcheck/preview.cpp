@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,12 +29,21 @@ Surface image(int width, int height) {
   return s;
 }
 
+// The frame the launcher would show, as a cairo image to draw on and save.
 Surface paint(const Scene& scene) {
-  Surface s = image(window_pixel_width(scene), window_pixel_height(scene));
-  cairo_t* cr = cairo_create(s.get());
-  paint_scene(cr, scene);
-  cairo_destroy(cr);
+  int width = window_pixel_width(scene), height = window_pixel_height(scene);
+  PixelImage frame(width, height, false);
+  if (!frame.valid()) image(width, height);  // no memory: the same failure
+  paint_scene(frame, 0, 0, scene);
+  Surface s = image(width, height);
   cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  int stride = cairo_image_surface_get_stride(s.get());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, frame.row(y),
+                static_cast<std::size_t>(width) * 4);
+  }
+  cairo_surface_mark_dirty(s.get());
   return s;
 }
 

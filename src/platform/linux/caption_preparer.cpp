@@ -1,18 +1,18 @@
 #include "platform/linux/caption_preparer.h"
 
-#include "platform/linux/scene_painter.h"
-#include "platform/linux/text_library.h"
+#include <utility>
+
 #include "platform/linux/text_warm_up.h"
 
 namespace splashlaunch {
 
-CaptionPreparer::CaptionPreparer(const Scene& scene) : scene_(scene) {
+CaptionPreparer::CaptionPreparer(std::vector<CaptionRequest> captions)
+    : captions_(std::move(captions)) {
   thread_ = std::thread([this] {
     try {
-      const TextLibrary& t = text_library();
-      font_map_ = finish_text_warm_up();
-      if (!font_map_) font_map_ = t.pango_cairo_font_map_new();
-      prepare_captions(scene_, font_map_);
+      // The libraries and the font the warm-up found stay loaded.
+      finish_text_warm_up();
+      for (const CaptionRequest& request : captions_) cache_.mask(request);
     } catch (...) {
       failure_ = std::current_exception();
     }
@@ -21,13 +21,12 @@ CaptionPreparer::CaptionPreparer(const Scene& scene) : scene_(scene) {
 
 CaptionPreparer::~CaptionPreparer() {
   if (thread_.joinable()) thread_.join();
-  if (font_map_) text_library().g_object_unref(font_map_);
 }
 
-PangoFontMap* CaptionPreparer::take() {
+void CaptionPreparer::take(CaptionCache& cache) {
   if (thread_.joinable()) thread_.join();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  return std::exchange(font_map_, nullptr);
+  cache = std::move(cache_);
 }
 
 }  // namespace splashlaunch

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/picture_decoders.h"
@@ -52,14 +53,13 @@ struct Job {
   jpeg_decompress_struct info{};
   ErrorManager error{};
   bool created = false;
-  cairo_surface_t* surface = nullptr;
+  PixelImage pixels;
   std::vector<unsigned char> cmyk_row;
   std::unique_ptr<BoxScaler> scaler;
   std::vector<std::uint32_t> row;  // a decoded row on its way to the scaler
 
   ~Job() {
     if (created) jpeg_destroy_decompress(&info);
-    if (surface) cairo_surface_destroy(surface);
   }
 };
 
@@ -146,7 +146,7 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   if (cmyk) {
     info.out_color_space = JCS_CMYK;
   } else {
-    // Straight into cairo's native-endian 0xXXRRGGBB words.
+    // Straight into native-endian 0xXXRRGGBB words.
     info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
   }
   choose_scale(info, shown_size);
@@ -160,9 +160,9 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   PixelSize held =
       crop ? cropped_size({width, height}, visible) : held_size({width, height}, shown_size);
   check_decoded_size(path, info.image_width, info.image_height, held.width, held.height);
-  job->surface = new_image_surface(path, CAIRO_FORMAT_RGB24, held.width, held.height);
+  job->pixels = new_image(path, false, held.width, held.height);
   if (!crop && (held.width != width || held.height != height)) {
-    job->scaler = std::make_unique<BoxScaler>(width, height, job->surface);
+    job->scaler = std::make_unique<BoxScaler>(width, height, job->pixels);
     job->row.resize(static_cast<std::size_t>(width));
   }
   if (cmyk) job->cmyk_row.resize(static_cast<std::size_t>(width) * 4);
@@ -183,9 +183,8 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   // stored width.
   int row_width = job->scaler ? width : held.width;
   auto rows = static_cast<JDIMENSION>(crop ? held.height : height);
-  unsigned char* data = cairo_image_surface_get_data(job->surface);
-  int stride = cairo_image_surface_get_stride(job->surface);
-  cairo_surface_flush(job->surface);
+  unsigned char* data = job->pixels.bytes();
+  int stride = job->pixels.stride();
   while (info.output_scanline < rows) {
     unsigned char* stored = data + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
     unsigned char* row =
@@ -211,12 +210,9 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   } else {
     jpeg_finish_decompress(&info);
   }
-  cairo_surface_mark_dirty(job->surface);
 
-  DecodedPicture decoded{static_cast<int>(info.image_width), static_cast<int>(info.image_height),
-                         job->surface};
-  job->surface = nullptr;
-  return decoded;
+  return {static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+          std::move(job->pixels)};
 }
 
 }  // namespace splashlaunch

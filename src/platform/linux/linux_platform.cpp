@@ -9,7 +9,6 @@
 #include "platform/linux/process.h"
 #include "platform/linux/program_path.h"
 #include "platform/linux/splash_window.h"
-#include "platform/linux/text_library.h"
 #include "platform/linux/text_warm_up.h"
 #include "platform/linux/x_display.h"
 
@@ -27,9 +26,7 @@ namespace {
 
 // No thread may still be loading the text stack when the process ends or
 // when the main thread draws text itself.
-void settle_text_warm_up() {
-  if (PangoFontMap* unused = finish_text_warm_up()) text_library().g_object_unref(unused);
-}
+void settle_text_warm_up() { finish_text_warm_up(); }
 
 }  // namespace
 

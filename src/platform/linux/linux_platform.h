@@ -1,6 +1,6 @@
-// The Linux/X11 back end: Xlib for the window and its events, cairo and
-// Pango for drawing, libjpeg-turbo and libpng for the picture, xdg-open and
-// posix_spawnp for launching.
+// The Linux/X11 back end: Xlib for the window and its events, plain pixel
+// copies for the frame, FreeType (or Pango) for captions, libjpeg-turbo and
+// libpng for the picture, xdg-open and posix_spawnp for launching.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -77,58 +77,58 @@ struct MessageWindow {
   }
 
   void paint() {
-    cairo_t* cr = cairo_create(frame);
-    cairo_set_source_rgb(cr, 0.96, 0.96, 0.96);
-    cairo_paint(cr);
+    cairo_t* cr = text_library().cairo_create(frame);
+    text_library().cairo_set_source_rgb(cr, 0.96, 0.96, 0.96);
+    text_library().cairo_paint(cr);
 
     // The error sign: a red disc with a white cross.
     double r = icon.width / 2.0, cx = icon.x + r, cy = icon.y + r;
-    cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
-    cairo_set_source_rgb(cr, 0.80, 0.13, 0.13);
-    cairo_fill(cr);
+    text_library().cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
+    text_library().cairo_set_source_rgb(cr, 0.80, 0.13, 0.13);
+    text_library().cairo_fill(cr);
     double arm = r * 0.42;
-    cairo_set_line_width(cr, std::max(2.0, r * 0.2));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, cx - arm, cy - arm);
-    cairo_line_to(cr, cx + arm, cy + arm);
-    cairo_move_to(cr, cx + arm, cy - arm);
-    cairo_line_to(cr, cx - arm, cy + arm);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_stroke(cr);
+    text_library().cairo_set_line_width(cr, std::max(2.0, r * 0.2));
+    text_library().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    text_library().cairo_move_to(cr, cx - arm, cy - arm);
+    text_library().cairo_line_to(cr, cx + arm, cy + arm);
+    text_library().cairo_move_to(cr, cx + arm, cy - arm);
+    text_library().cairo_line_to(cr, cx - arm, cy + arm);
+    text_library().cairo_set_source_rgb(cr, 1, 1, 1);
+    text_library().cairo_stroke(cr);
 
     PangoLayout* layout = message_layout(cr, text, look);
     text_library().pango_layout_set_width(layout, message.width * PANGO_SCALE);
     text_library().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, message.x, message.y);
+    text_library().cairo_set_source_rgb(cr, 0, 0, 0);
+    text_library().cairo_move_to(cr, message.x, message.y);
     text_library().pango_cairo_show_layout(cr, layout);
     text_library().g_object_unref(layout);
 
     // The default button: accent-coloured border, darker while held down.
-    cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
+    text_library().cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
     double fill = pressed ? 0.80 : 0.90;
-    cairo_set_source_rgb(cr, fill, fill, fill);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.0, 0.47, 0.84);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    text_library().cairo_set_source_rgb(cr, fill, fill, fill);
+    text_library().cairo_fill_preserve(cr);
+    text_library().cairo_set_source_rgb(cr, 0.0, 0.47, 0.84);
+    text_library().cairo_set_line_width(cr, 1);
+    text_library().cairo_stroke(cr);
     PangoLayout* ok = message_layout(cr, "OK", look);
     int ow = 0, oh = 0;
     text_library().pango_layout_get_pixel_size(ok, &ow, &oh);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, button.x + (button.width - ow) / 2, button.y + (button.height - oh) / 2);
+    text_library().cairo_set_source_rgb(cr, 0, 0, 0);
+    text_library().cairo_move_to(cr, button.x + (button.width - ow) / 2, button.y + (button.height - oh) / 2);
     text_library().pango_cairo_show_layout(cr, ok);
     text_library().g_object_unref(ok);
 
-    cairo_destroy(cr);
-    cairo_surface_flush(frame);
+    text_library().cairo_destroy(cr);
+    text_library().cairo_surface_flush(frame);
 
-    cr = cairo_create(window_surface);
-    cairo_set_source_surface(cr, frame, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(window_surface);
+    cr = text_library().cairo_create(window_surface);
+    text_library().cairo_set_source_surface(cr, frame, 0, 0);
+    text_library().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    text_library().cairo_paint(cr);
+    text_library().cairo_destroy(cr);
+    text_library().cairo_surface_flush(window_surface);
     XFlush(display);
   }
 
@@ -207,11 +207,11 @@ bool show_message_window(Display* shared, const std::string& message,
   box.text = valid_utf8(message);
   box.look.scale = x_dpi(display) / 96.0;
   {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* measure = cairo_create(scratch);
+    cairo_surface_t* scratch = text_library().cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* measure = text_library().cairo_create(scratch);
     box.lay_out(measure);
-    cairo_destroy(measure);
-    cairo_surface_destroy(scratch);
+    text_library().cairo_destroy(measure);
+    text_library().cairo_surface_destroy(scratch);
   }
 
   int screen = DefaultScreen(display);
@@ -233,8 +233,8 @@ bool show_message_window(Display* shared, const std::string& message,
   x_set_fixed_geometry(display, box.window, x, y, box.width, box.height);
   box.delete_window = x_accept_delete(display, box.window);
 
-  box.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.width, box.height);
-  box.window_surface = cairo_xlib_surface_create(
+  box.frame = text_library().cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.width, box.height);
+  box.window_surface = text_library().cairo_xlib_surface_create(
       display, box.window, DefaultVisual(display, screen), box.width, box.height);
   XMapRaised(display, box.window);
   XFlush(display);
@@ -250,10 +250,10 @@ bool show_message_window(Display* shared, const std::string& message,
     }
   }
 
-  cairo_surface_destroy(box.frame);
+  text_library().cairo_surface_destroy(box.frame);
   // A connection of our own is closed below; cairo must let go of it first.
-  if (!shared) cairo_device_finish(cairo_surface_get_device(box.window_surface));
-  cairo_surface_destroy(box.window_surface);
+  if (!shared) text_library().cairo_device_finish(text_library().cairo_surface_get_device(box.window_surface));
+  text_library().cairo_surface_destroy(box.window_surface);
   XDestroyWindow(display, box.window);
   if (shared) {
     XFlush(display);

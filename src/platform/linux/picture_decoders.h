@@ -3,12 +3,11 @@
 // `path` on any fault.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "platform/linux/pixel_image.h"
 #include "platform/platform.h"
 
 namespace splashlaunch {
@@ -16,7 +15,7 @@ namespace splashlaunch {
 struct DecodedPicture {
   int own_width = 0;
   int own_height = 0;
-  cairo_surface_t* surface = nullptr;  // the caller owns it
+  PixelImage pixels;
 };
 
 // With `shown_size`, each direction in which the picture is larger than
@@ -33,7 +32,7 @@ struct DecodedPicture {
 DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
                            std::optional<PixelSize> shown_size, PixelSize visible);
 
-// PNG; transparency is kept (premultiplied ARGB32). An interlaced PNG
+// PNG; transparency is kept (premultiplied). An interlaced PNG
 // shows its rows only after its last pass, so it is always held whole.
 DecodedPicture decode_png(std::FILE* file, const std::string& path,
                           std::optional<PixelSize> shown_size, PixelSize visible);
@@ -56,8 +55,7 @@ bool is_shown_size(std::optional<PixelSize> shown);
 // The part of a picture of `own` size kept when it is not stretched: no more
 // than `visible` in each direction, where that side is positive.
 PixelSize cropped_size(PixelSize own, PixelSize visible);
-// A new image surface, or a failure when cairo cannot make one.
-cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t format, int width,
-                                   int height);
+// A new image, or a failure naming `path` when there is no memory for it.
+PixelImage new_image(const std::string& path, bool alpha, int width, int height);
 
 }  // namespace splashlaunch

@@ -43,35 +43,7 @@ bool starts_with(const std::array<unsigned char, 8>& head, std::size_t got,
   return std::equal(signature.begin(), signature.end(), head.begin());
 }
 
-// Stretched pictures are stored at the size they are shown at, so each
-// repaint is a plain copy. The decoders have already shrunk what was larger
-// than shown; what is left here is enlarging, which cairo does well.
-cairo_surface_t* scaled_to(const std::string& path, cairo_surface_t* source, PixelSize size) {
-  cairo_surface_t* target =
-      new_image_surface(path, cairo_image_surface_get_format(source), size.width, size.height);
-  cairo_t* cr = cairo_create(target);
-  cairo_scale(cr, static_cast<double>(size.width) / cairo_image_surface_get_width(source),
-              static_cast<double>(size.height) / cairo_image_surface_get_height(source));
-  cairo_set_source_surface(cr, source, 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(cr);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-  // Without padding the edge pixels would be blended with transparency.
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  return target;
-}
-
 }  // namespace
-
-CairoPicture::CairoPicture(int own_width, int own_height, cairo_surface_t* surface)
-    : own_width_(own_width), own_height_(own_height), surface_(surface) {}
-
-CairoPicture::~CairoPicture() { cairo_surface_destroy(surface_); }
-
-int CairoPicture::surface_width() const { return cairo_image_surface_get_width(surface_); }
-int CairoPicture::surface_height() const { return cairo_image_surface_get_height(surface_); }
 
 void fail_picture(const std::string& path, const std::string& reason) {
   throw Failure("The splash picture " + quoted(path) + " could not be read: " + reason + ".");
@@ -109,20 +81,15 @@ PixelSize cropped_size(PixelSize own, PixelSize visible) {
           visible.height > 0 ? std::min(own.height, visible.height) : own.height};
 }
 
-cairo_surface_t* new_image_surface(const std::string& path, cairo_format_t format, int width,
-                                   int height) {
-  cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    std::string reason = cairo_status_to_string(cairo_surface_status(surface));
-    cairo_surface_destroy(surface);
-    fail_picture(path, "no memory for its pixels (" + reason + ")");
-  }
-  return surface;
+PixelImage new_image(const std::string& path, bool alpha, int width, int height) {
+  PixelImage image(width, height, alpha);
+  if (!image.valid()) fail_picture(path, "there is no memory for its pixels");
+  return image;
 }
 
-std::shared_ptr<const CairoPicture> load_picture_file(const std::string& path,
-                                                      std::optional<PixelSize> shown_size,
-                                                      PixelSize visible) {
+std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
+                                                     std::optional<PixelSize> shown_size,
+                                                     PixelSize visible) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) fail_picture(path, open_error(errno));
   if (S_ISDIR(info.st_mode)) fail_picture(path, "it is a folder, not a file");
@@ -144,22 +111,23 @@ std::shared_ptr<const CairoPicture> load_picture_file(const std::string& path,
   } else {
     fail_picture(path, "it is not a JPEG or PNG picture");
   }
-  auto picture =
-      std::make_shared<CairoPicture>(decoded.own_width, decoded.own_height, decoded.surface);
-
   if (is_shown_size(shown_size)) {
     PixelSize size = *shown_size;
-    bool same = size.width == picture->surface_width() && size.height == picture->surface_height();
+    bool same = size.width == decoded.pixels.width() && size.height == decoded.pixels.height();
     // A shown size too large to hold is left to the painter to scale at
     // drawing time, which only ever touches the pixels on screen.
     bool holdable = size.width <= max_side && size.height <= max_side &&
                     4LL * size.width * size.height <= max_bytes;
+    // Stretched pictures are stored at the size they are shown at, so each
+    // repaint is a plain copy. The decoders have already shrunk what was
+    // larger than shown; what is left here is enlarging.
     if (!same && holdable) {
-      cairo_surface_t* scaled = scaled_to(path, picture->surface(), size);
-      picture = std::make_shared<CairoPicture>(decoded.own_width, decoded.own_height, scaled);
+      decoded.pixels = resized(decoded.pixels, size.width, size.height);
+      if (!decoded.pixels.valid()) fail_picture(path, "there is no memory for its pixels");
     }
   }
-  return picture;
+  return std::make_shared<PixelPicture>(decoded.own_width, decoded.own_height,
+                                        std::move(decoded.pixels));
 }
 
 }  // namespace splashlaunch

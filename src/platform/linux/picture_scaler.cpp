@@ -33,12 +33,11 @@ std::vector<BoxScaler::Share> BoxScaler::shares(int source, int target,
   return result;
 }
 
-BoxScaler::BoxScaler(int source_width, int source_height, cairo_surface_t* target)
+BoxScaler::BoxScaler(int source_width, int source_height, PixelImage& target)
     : source_height_(source_height),
-      target_width_(cairo_image_surface_get_width(target)),
-      target_height_(cairo_image_surface_get_height(target)),
-      target_data_(cairo_image_surface_get_data(target)),
-      target_stride_(cairo_image_surface_get_stride(target)) {
+      target_width_(target.width()),
+      target_height_(target.height()),
+      target_(target) {
   columns_ = shares(source_width, target_width_, column_scale_);
   rows_ = shares(source_height, target_height_, row_scale_);
   std::size_t sums = static_cast<std::size_t>(target_width_) * 4;
@@ -82,7 +81,7 @@ void BoxScaler::add_row(const std::uint32_t* pixels) {
 }
 
 void BoxScaler::emit(int y, const std::vector<float>& sums) {
-  unsigned char* out = target_data_ + static_cast<std::ptrdiff_t>(y) * target_stride_;
+  auto* out = reinterpret_cast<unsigned char*>(target_.row(y));
   float row_scale = row_scale_[static_cast<std::size_t>(y)];
   for (int x = 0; x < target_width_; ++x) {
     float scale = row_scale * column_scale_[static_cast<std::size_t>(x)];

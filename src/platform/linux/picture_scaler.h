@@ -1,22 +1,21 @@
-// Shrinks a picture that arrives row by row straight into a surface of the
+// Shrinks a picture that arrives row by row straight into an image of the
 // size it is shown at, so a picture far larger than the window never has to
 // be held whole: only one source row and two rows of sums are kept.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/linux/pixel_image.h"
 
 namespace splashlaunch {
 
 class BoxScaler {
  public:
-  // `target` is an image surface no larger than the source in either
-  // direction, in the format the rows come in (cairo's 32-bit pixels,
-  // premultiplied when they have alpha). The scaler writes into it and
-  // does not own it.
-  BoxScaler(int source_width, int source_height, cairo_surface_t* target);
+  // `target` is no larger than the source in either direction, and the
+  // rows come in its format (premultiplied when they have alpha). The
+  // scaler writes into it and must not outlive it.
+  BoxScaler(int source_width, int source_height, PixelImage& target);
 
   // Adds the next source row of source_width 32-bit pixels.
   void add_row(const std::uint32_t* pixels);
@@ -35,8 +34,7 @@ class BoxScaler {
   int source_height_;
   int target_width_;
   int target_height_;
-  unsigned char* target_data_;
-  int target_stride_;
+  PixelImage& target_;
   int next_row_ = 0;
   std::vector<Share> columns_, rows_;
   std::vector<float> column_scale_, row_scale_;

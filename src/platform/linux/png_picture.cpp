@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/picture_decoders.h"
@@ -20,14 +21,13 @@ struct Job {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::string message;
-  cairo_surface_t* surface = nullptr;
+  PixelImage pixels;
   std::vector<png_bytep> rows;
   std::unique_ptr<BoxScaler> scaler;
   std::vector<std::uint32_t> row;  // a decoded row on its way to the scaler
 
   ~Job() {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (surface) cairo_surface_destroy(surface);
   }
 };
 
@@ -40,7 +40,7 @@ void on_error(png_structp png, png_const_charp message) {
 // the picture shows well enough without.
 void on_warning(png_structp, png_const_charp) {}
 
-// cairo keeps colour premultiplied by alpha.
+// Pictures keep colour premultiplied by alpha.
 void premultiply(unsigned char* row, int width) {
   auto* pixel = reinterpret_cast<std::uint32_t*>(row);
   for (int x = 0; x < width; ++x) {
@@ -93,7 +93,7 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
 
   int colour_type = png_get_color_type(png, info);
   bool alpha = (colour_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-  // Whatever the stored form, read 8-bit samples in cairo's native-endian
+  // Whatever the stored form, read 8-bit samples in native-endian
   // 0xAARRGGBB words.
   png_set_expand(png);
   png_set_scale_16(png);
@@ -113,13 +113,11 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
     fail_picture(path, "its pixel format is not supported");
   }
 
-  job->surface = new_image_surface(path, alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                   held.width, held.height);
-  cairo_surface_flush(job->surface);
-  unsigned char* data = cairo_image_surface_get_data(job->surface);
-  int stride = cairo_image_surface_get_stride(job->surface);
+  job->pixels = new_image(path, alpha, held.width, held.height);
+  unsigned char* data = job->pixels.bytes();
+  int stride = job->pixels.stride();
   if (shrink) {
-    job->scaler = std::make_unique<BoxScaler>(w, h, job->surface);
+    job->scaler = std::make_unique<BoxScaler>(w, h, job->pixels);
     job->row.resize(width);
     auto* row = reinterpret_cast<png_bytep>(job->row.data());
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -150,11 +148,8 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
   }
   // Reading to the end notices a file cut off after the pixel data too.
   if (held.height == h) png_read_end(png, nullptr);
-  cairo_surface_mark_dirty(job->surface);
 
-  DecodedPicture decoded{static_cast<int>(width), static_cast<int>(height), job->surface};
-  job->surface = nullptr;
-  return decoded;
+  return {static_cast<int>(width), static_cast<int>(height), std::move(job->pixels)};
 }
 
 }  // namespace splashlaunch

@@ -1,10 +1,9 @@
 #include "platform/linux/scene_painter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/linux/picture_loader.h"
-#include "platform/linux/text_library.h"
-#include "splash/mnemonic.h"
 
 namespace splashlaunch {
 
@@ -12,10 +11,19 @@ namespace {
 
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
+  int right() const { return x + width; }
+  int bottom() const { return y + height; }
 };
 
-// to_pixels, kept within what cairo's fixed-point coordinates and an int
-// can hold, so that absurd settings draw nonsense rather than overflow.
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+  int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  int right = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
+  if (right <= left || bottom <= top) return {left, top, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
+// to_pixels, kept within what an int can hold with room to add two, so
+// that absurd settings draw nonsense rather than overflow.
 int pixels(double twips, double tpp) {
   constexpr double limit = 1 << 22;
   double px = twips / tpp;
@@ -32,117 +40,110 @@ PixelRect pixels_of(const Rect& r, double tpp) {
   return {pixels(r.left, tpp), pixels(r.top, tpp), pixels(r.width, tpp), pixels(r.height, tpp)};
 }
 
-void set_colour(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, colour_red(c) / 255.0, colour_green(c) / 255.0, colour_blue(c) / 255.0);
-}
-
-void fill_rect(cairo_t* cr, int x, int y, int width, int height) {
-  cairo_rectangle(cr, x, y, width, height);
-  cairo_fill(cr);
-}
-
-// The outline lies on the rectangle's own outermost pixels, as a one-pixel
-// pen does on Windows, so a bar reaching past the window loses its outline
-// with the rest.
-void outline_rect(cairo_t* cr, const PixelRect& r) {
-  if (r.width <= 2 || r.height <= 2) {
-    fill_rect(cr, r.x, r.y, r.width, r.height);
-    return;
+// Paints into the frame in window coordinates, never past `clip_` (the
+// window's part that the frame holds).
+class Painter {
+ public:
+  Painter(PixelImage& frame, int origin_x, int origin_y, PixelRect window)
+      : frame_(frame), origin_x_(origin_x), origin_y_(origin_y) {
+    clip_ = intersection(window, {origin_x, origin_y, frame.width(), frame.height()});
   }
-  fill_rect(cr, r.x, r.y, r.width, 1);
-  fill_rect(cr, r.x, r.y + r.height - 1, r.width, 1);
-  fill_rect(cr, r.x, r.y + 1, 1, r.height - 2);
-  fill_rect(cr, r.x + r.width - 1, r.y + 1, 1, r.height - 2);
-}
 
-void paint_rectangle(cairo_t* cr, const Element& e, const PixelRect& r) {
-  if (r.width <= 0 || r.height <= 0) return;
-  if (e.fill) {
-    set_colour(cr, *e.fill);
-    fill_rect(cr, r.x, r.y, r.width, r.height);
-  }
-  if (e.outline) {
-    set_colour(cr, *e.outline);
-    outline_rect(cr, r);
-  }
-}
+  const PixelRect& clip() const { return clip_; }
 
-void paint_picture(cairo_t* cr, const Element& e, const PixelRect& r) {
-  const auto* picture = dynamic_cast<const CairoPicture*>(e.picture.get());
-  if (!picture) return;
+  std::uint32_t* at(int x, int y) { return frame_.row(y - origin_y_) + (x - origin_x_); }
+
+  void fill(const PixelRect& r, Colour colour) {
+    PixelRect c = intersection(r, clip_);
+    std::uint32_t pixel = opaque_pixel(colour);
+    for (int y = c.y; y < c.bottom(); ++y) std::fill_n(at(c.x, y), c.width, pixel);
+  }
+
+  // The outline lies on the rectangle's own outermost pixels, as a
+  // one-pixel pen does on Windows, so a bar reaching past the window loses
+  // its outline with the rest.
+  void outline(const PixelRect& r, Colour colour) {
+    if (r.width <= 2 || r.height <= 2) {
+      fill(r, colour);
+      return;
+    }
+    fill({r.x, r.y, r.width, 1}, colour);
+    fill({r.x, r.bottom() - 1, r.width, 1}, colour);
+    fill({r.x, r.y + 1, 1, r.height - 2}, colour);
+    fill({r.right() - 1, r.y + 1, 1, r.height - 2}, colour);
+  }
+
+  // `source` drawn width x height at (x, y), cut to `within`: copied when
+  // the sizes agree, else sampled (only for shown sizes too large to have
+  // been stored at). Alpha is laid over what is there.
+  void picture(const PixelImage& source, int x, int y, int width, int height,
+               const PixelRect& within) {
+    PixelRect c = intersection(intersection({x, y, width, height}, within), clip_);
+    if (c.width <= 0 || !source.valid()) return;
+    bool exact = source.width() == width && source.height() == height;
+    for (int py = c.y; py < c.bottom(); ++py) {
+      long long sy = exact ? py - y : static_cast<long long>(py - y) * source.height() / height;
+      const std::uint32_t* in = source.row(static_cast<int>(sy));
+      std::uint32_t* out = at(c.x, py);
+      for (int px = c.x; px < c.right(); ++px, ++out) {
+        long long sx = exact ? px - x : static_cast<long long>(px - x) * source.width() / width;
+        std::uint32_t p = in[sx];
+        *out = source.alpha() ? over(p, *out) : p;
+      }
+    }
+  }
+
+  // `colour` laid on through the coverage in `mask`, whose first pixel is
+  // at (x, y).
+  void blend(const CoverageMask& mask, int x, int y, Colour colour) {
+    PixelRect c = intersection({x, y, mask.width, mask.height}, clip_);
+    std::uint32_t pixel = opaque_pixel(colour);
+    for (int py = c.y; py < c.bottom(); ++py) {
+      const std::uint8_t* cover =
+          mask.alpha.data() + static_cast<std::size_t>(py - y) * mask.width + (c.x - x);
+      std::uint32_t* out = at(c.x, py);
+      for (int i = 0; i < c.width; ++i) {
+        if (cover[i]) out[i] = mix(pixel, out[i], cover[i]);
+      }
+    }
+  }
+
+ private:
+  static std::uint32_t over(std::uint32_t source, std::uint32_t target) {
+    unsigned keep = 255 - (source >> 24);
+    if (keep == 0) return source;
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      unsigned s = (source >> shift) & 0xFF, t = (target >> shift) & 0xFF;
+      out |= std::min(255u, s + (t * keep + 127) / 255) << shift;
+    }
+    return out;
+  }
+
+  static std::uint32_t mix(std::uint32_t ink, std::uint32_t target, unsigned cover) {
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      unsigned i = (ink >> shift) & 0xFF, t = (target >> shift) & 0xFF;
+      out |= ((i * cover + t * (255 - cover) + 127) / 255) << shift;
+    }
+    return out;
+  }
+
+  PixelImage& frame_;
+  int origin_x_, origin_y_;
+  PixelRect clip_;
+};
+
+void paint_picture(Painter& painter, const Element& e, const PixelRect& r) {
+  const auto* picture = dynamic_cast<const PixelPicture*>(e.picture.get());
+  if (!picture || r.width <= 0 || r.height <= 0) return;
   // Stretched: the element's rectangle. Not stretched: the stored pixels at
   // 1:1 from the element's top-left, whatever the rectangle says; they are
   // the picture's top-left part, cut to what the window can show.
-  int sw = picture->surface_width(), sh = picture->surface_height();
-  int width = e.stretch ? r.width : sw;
-  int height = e.stretch ? r.height : sh;
-  if (width <= 0 || height <= 0) return;
-
-  cairo_save(cr);
-  cairo_rectangle(cr, r.x, r.y, width, height);
-  cairo_clip(cr);
-  cairo_translate(cr, r.x, r.y);
-  bool exact = sw == width && sh == height;
-  if (!exact) cairo_scale(cr, static_cast<double>(width) / sw, static_cast<double>(height) / sh);
-  cairo_set_source_surface(cr, picture->surface(), 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(cr);
-  cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-// The caption laid out as DrawText with word breaks lays it out: wrapped at
-// spaces and at its own line breaks, ampersands underlined. Fonts come from
-// `font_map` when given, else from the thread's default map, as
-// pango_cairo_create_layout does.
-PangoLayout* caption_layout(const TextLibrary& t, cairo_t* cr, const Element& e, int width,
-                            double dpi, PangoFontMap* font_map) {
-  MnemonicText shown = parse_mnemonic(e.text);
-  PangoLayout* layout = nullptr;
-  if (font_map) {
-    PangoContext* context = t.pango_font_map_create_context(font_map);
-    t.pango_cairo_update_context(cr, context);
-    layout = t.pango_layout_new(context);
-    t.g_object_unref(context);
-  } else {
-    layout = t.pango_cairo_create_layout(cr);
-  }
-  // The same glyphs on screen and in an image: whole-pixel metrics and grey
-  // antialiasing, whatever the X resources ask for.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  t.pango_cairo_context_set_font_options(t.pango_layout_get_context(layout), options);
-  cairo_font_options_destroy(options);
-  t.pango_layout_context_changed(layout);
-
-  PangoFontDescription* font = t.pango_font_description_new();
-  t.pango_font_description_set_family(font, e.font.face.c_str());
-  t.pango_font_description_set_weight(font, e.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  t.pango_font_description_set_absolute_size(font, e.font.points * dpi / 72.0 * PANGO_SCALE);
-  t.pango_layout_set_font_description(layout, font);
-  t.pango_font_description_free(font);
-
-  t.pango_layout_set_width(layout, width * PANGO_SCALE);
-  t.pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-  t.pango_layout_set_alignment(layout, e.alignment == Alignment::right    ? PANGO_ALIGN_RIGHT
-                                       : e.alignment == Alignment::center ? PANGO_ALIGN_CENTER
-                                                                          : PANGO_ALIGN_LEFT);
-  t.pango_layout_set_text(layout, shown.text.c_str(), static_cast<int>(shown.text.size()));
-  if (!shown.underlined.empty()) {
-    PangoAttrList* attributes = t.pango_attr_list_new();
-    for (const UnderlinedRange& u : shown.underlined) {
-      PangoAttribute* a = t.pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-      a->start_index = static_cast<guint>(u.start);
-      a->end_index = static_cast<guint>(u.end);
-      t.pango_attr_list_insert(attributes, a);
-    }
-    t.pango_layout_set_attributes(layout, attributes);
-    t.pango_attr_list_unref(attributes);
-  }
-  return layout;
+  const PixelImage& stored = picture->pixels();
+  int width = e.stretch ? r.width : stored.width();
+  int height = e.stretch ? r.height : stored.height();
+  painter.picture(stored, r.x, r.y, width, height, {r.x, r.y, width, height});
 }
 
 bool has_caption(const Element& e, const PixelRect& r) {
@@ -150,31 +151,39 @@ bool has_caption(const Element& e, const PixelRect& r) {
          !e.text.empty();
 }
 
-// Like DrawText: the fill, then the caption, and whatever does not fit the
-// rectangle's height is cut off there. Without `options.captions` only the
-// fill is painted, so a later full paint only adds the glyphs.
-void paint_text(cairo_t* cr, const Element& e, const PixelRect& r, double dpi,
-                const PaintOptions& options) {
-  if (!has_caption(e, r)) return;
-  cairo_save(cr);
-  cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-  cairo_clip(cr);
-  if (e.fill) {
-    set_colour(cr, *e.fill);
-    cairo_paint(cr);
-  }
-  if (options.captions) {
-    const TextLibrary& t = text_library();
-    PangoLayout* layout = caption_layout(t, cr, e, r.width, dpi, options.font_map);
-    set_colour(cr, e.text_colour);
-    cairo_move_to(cr, r.x, r.y);
-    t.pango_cairo_show_layout(cr, layout);
-    t.g_object_unref(layout);
-  }
-  cairo_restore(cr);
+CaptionRequest caption_request(const Element& e, const PixelRect& r, const PixelRect& clip,
+                               double dpi) {
+  CaptionRequest request;
+  request.text = e.text;
+  request.face = e.font.face;
+  request.pixel_size = e.font.points * dpi / 72.0;
+  request.bold = e.font.bold;
+  request.alignment = e.alignment;
+  request.width = r.width;
+  request.height = r.height;
+  PixelRect shown = intersection(r, clip);
+  request.mask_left = shown.x - r.x;
+  request.mask_top = shown.y - r.y;
+  request.mask_width = shown.width;
+  request.mask_height = shown.height;
+  return request;
+}
+
+PixelRect window_rect(const Scene& scene) {
+  return {0, 0, window_pixel_width(scene), window_pixel_height(scene)};
 }
 
 }  // namespace
+
+const CoverageMask& CaptionCache::mask(const CaptionRequest& request) {
+  for (const auto& [key, mask] : masks_) {
+    if (key == request) return mask;
+  }
+  // A caption that changed leaves its old mask behind; a splash shows few.
+  if (masks_.size() >= 8) masks_.erase(masks_.begin());
+  masks_.emplace_back(request, render_caption(request));
+  return masks_.back().second;
+}
 
 // X sizes are 16-bit; no screen is anywhere near this.
 constexpr int max_window_side = 32767;
@@ -187,60 +196,69 @@ int window_pixel_height(const Scene& scene) {
   return std::clamp(pixels(scene.window.height, scene_tpp(scene)), 1, max_window_side);
 }
 
-void paint_scene(cairo_t* cr, const Scene& scene, const PaintOptions& options) {
+void paint_scene(PixelImage& frame, int origin_x, int origin_y, const Scene& scene,
+                 const PaintOptions& options) {
+  if (!frame.valid()) return;
   double tpp = scene_tpp(scene);
   double dpi = 1440.0 / tpp;
+  Painter painter(frame, origin_x, origin_y, window_rect(scene));
+  painter.fill(painter.clip(), scene.background);
 
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, window_pixel_width(scene), window_pixel_height(scene));
-  cairo_clip(cr);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  set_colour(cr, scene.background);
-  cairo_paint(cr);
-
+  CaptionCache own_cache;
+  CaptionCache& cache = options.cache ? *options.cache : own_cache;
   for (const Element& e : scene.elements) {
     if (!e.visible) continue;
     PixelRect r = pixels_of(e.rect, tpp);
     switch (e.kind) {
       case ElementKind::rectangle:
-        paint_rectangle(cr, e, r);
+        if (r.width <= 0 || r.height <= 0) break;
+        if (e.fill) painter.fill(r, *e.fill);
+        if (e.outline) painter.outline(r, *e.outline);
         break;
       case ElementKind::picture:
-        paint_picture(cr, e, r);
+        paint_picture(painter, e, r);
         break;
       case ElementKind::text:
-        paint_text(cr, e, r, dpi, options);
+        // Like DrawText: the fill, then the caption, and whatever does not
+        // fit the rectangle's height is cut off there.
+        if (!has_caption(e, r)) break;
+        if (e.fill) painter.fill(r, *e.fill);
+        if (options.captions) {
+          CaptionRequest request = caption_request(e, r, painter.clip(), dpi);
+          if (request.mask_width > 0) {
+            painter.blend(cache.mask(request), r.x + request.mask_left, r.y + request.mask_top,
+                          e.text_colour);
+          }
+        }
         break;
     }
   }
-  cairo_restore(cr);
 }
 
-bool scene_has_captions(const Scene& scene) {
+std::vector<CaptionRequest> scene_captions(const Scene& scene, int origin_x, int origin_y,
+                                           int frame_width, int frame_height) {
   double tpp = scene_tpp(scene);
-  for (const Element& e : scene.elements) {
-    if (has_caption(e, pixels_of(e.rect, tpp))) return true;
-  }
-  return false;
-}
-
-void prepare_captions(const Scene& scene, PangoFontMap* font_map) {
-  const TextLibrary& t = text_library();
-  double tpp = scene_tpp(scene);
-  // The frame the captions will be painted on is an image of this format;
-  // its font options are the ones the layouts are cached under.
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(scratch);
+  // Masks cover only what the frame holds: a window may reach far off
+  // the screen.
+  PixelRect window =
+      intersection(window_rect(scene), {origin_x, origin_y, frame_width, frame_height});
+  std::vector<CaptionRequest> captions;
   for (const Element& e : scene.elements) {
     PixelRect r = pixels_of(e.rect, tpp);
     if (!has_caption(e, r)) continue;
-    PangoLayout* layout = caption_layout(t, cr, e, r.width, 1440.0 / tpp, font_map);
-    int width = 0, height = 0;
-    t.pango_layout_get_pixel_size(layout, &width, &height);
-    t.g_object_unref(layout);
+    CaptionRequest request = caption_request(e, r, window, 1440.0 / tpp);
+    if (request.mask_width > 0) captions.push_back(std::move(request));
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(scratch);
+  return captions;
+}
+
+}  // namespace splashlaunch
+
+namespace splashlaunch {
+
+bool scene_has_captions(const Scene& scene) {
+  return !scene_captions(scene, 0, 0, window_pixel_width(scene), window_pixel_height(scene))
+              .empty();
 }
 
 }  // namespace splashlaunch

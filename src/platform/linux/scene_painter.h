@@ -1,36 +1,53 @@
-// Draws a Scene with cairo. The same code paints the splash window and, in
-// tools, an image surface with no display at all, so both show one frame.
+// Draws a Scene into pixels in memory. The same code paints the splash
+// window's frames and, in tools, an image with no display at all, so both
+// show one frame. Only the captions need the text stack, and they come as
+// coverage masks that can be made beforehand, on another thread.
 #pragma once
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
+#include <utility>
+#include <vector>
 
+#include "platform/linux/caption_mask.h"
+#include "platform/linux/pixel_image.h"
 #include "splash/scene.h"
 
 namespace splashlaunch {
 
-// Paints the whole window of `scene` onto `cr`, whose origin is the window's
-// top-left pixel: the background, then each visible element from the
-// bottommost to the topmost, all cut at the window's edges. Pictures must
-// have come from load_picture_file; `cr`'s state is left as it was found.
+// Caption masks kept for reuse: each frame asks for the same few captions.
+class CaptionCache {
+ public:
+  // The mask for `request`, made now when it is not here yet (which throws
+  // Failure when no text library can be loaded).
+  const CoverageMask& mask(const CaptionRequest& request);
+
+ private:
+  std::vector<std::pair<CaptionRequest, CoverageMask>> masks_;
+};
+
 struct PaintOptions {
   // false: text elements are painted without their glyphs (the fill only),
   // so the picture and the bars can be shown before the fonts are ready and
   // the full paint that follows changes nothing but the caption's pixels.
   bool captions = true;
-  // Where the fonts come from; nullptr is the calling thread's default map.
-  PangoFontMap* font_map = nullptr;
+  // Where caption masks are kept; nullptr makes them for this paint only.
+  CaptionCache* cache = nullptr;
 };
-void paint_scene(cairo_t* cr, const Scene& scene, const PaintOptions& options = {});
+
+// Paints the whole window of `scene` into `frame`, whose pixel (0, 0) is
+// the window's pixel (origin_x, origin_y): the background, then each
+// visible element from the bottommost to the topmost, all cut at the
+// window's edges and the frame's. Pictures must have come from
+// load_picture_file.
+void paint_scene(PixelImage& frame, int origin_x, int origin_y, const Scene& scene,
+                 const PaintOptions& options = {});
+
+// The caption of every text element whose glyphs paint_scene would draw
+// into a frame of frame_width x frame_height at (origin_x, origin_y).
+std::vector<CaptionRequest> scene_captions(const Scene& scene, int origin_x, int origin_y,
+                                           int frame_width, int frame_height);
 
 // Whether painting `scene` draws any glyphs.
 bool scene_has_captions(const Scene& scene);
-
-// Finds the fonts of every caption in `scene` and lays it out once in
-// `font_map`, so that a later paint_scene with that map finds them cached.
-// Touches no display; may run on any thread, as long as nothing else uses
-// `font_map` meanwhile.
-void prepare_captions(const Scene& scene, PangoFontMap* font_map);
 
 // Window size in whole pixels, never smaller than 1 x 1.
 int window_pixel_width(const Scene& scene);

@@ -3,17 +3,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <iostream>
+#include <unordered_map>
 
 #include "app/failure.h"
 #include "platform/linux/caption_preparer.h"
 #include "platform/linux/scene_painter.h"
-#include "platform/linux/text_library.h"
 #include "platform/linux/x_display.h"
 
 namespace splashlaunch {
@@ -85,7 +85,6 @@ SplashWindow::Geometry SplashWindow::geometry_of(const Scene& scene) {
 
 SplashWindow::SplashWindow(Display* display, const Scene& scene)
     : display_(display), geometry_(geometry_of(scene)) {
-  if (scene_has_captions(scene)) preparer_ = std::make_unique<CaptionPreparer>(scene);
   int screen = DefaultScreen(display_);
   intern_atoms(display_);
   put_image_ = frame_matches_screen(display_);
@@ -115,20 +114,14 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
   delete_window_ = x_accept_delete(display_, window_);
   set_properties(geometry_);
   make_frame(geometry_);
+  std::vector<CaptionRequest> captions =
+      scene_captions(scene, frame_x_, frame_y_, frame_.width(), frame_.height());
+  if (!captions.empty()) preparer_ = std::make_unique<CaptionPreparer>(std::move(captions));
 }
 
 SplashWindow::~SplashWindow() {
   preparer_.reset();
-  if (font_map_) text_library().g_object_unref(font_map_);
-  if (frame_) cairo_surface_destroy(frame_);
   if (gc_) XFreeGC(display_, gc_);
-  if (window_surface_) {
-    // cairo keeps per-connection state until told the connection is done;
-    // an upload still in flight is only let go once the server has answered.
-    XSync(display_, False);
-    cairo_device_finish(cairo_surface_get_device(window_surface_));
-    cairo_surface_destroy(window_surface_);
-  }
   XDestroyWindow(display_, window_);
   XFlush(display_);
 }
@@ -145,55 +138,70 @@ void SplashWindow::make_frame(const Geometry& g) {
   if (right <= left || bottom <= top) left = top = 0, right = bottom = 1;
   frame_x_ = left;
   frame_y_ = top;
-  if (frame_) cairo_surface_destroy(frame_);
-  frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, right - left, bottom - top);
-
-  if (put_image_) {
-    if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
-  } else if (!window_surface_) {
-    window_surface_ = cairo_xlib_surface_create(display_, window_, DefaultVisual(display_, screen),
-                                                g.width, g.height);
-  } else {
-    cairo_xlib_surface_set_size(window_surface_, g.width, g.height);
-  }
+  frame_ = PixelImage(right - left, bottom - top, false);
+  if (!frame_.valid()) throw Failure("There is no memory for the splash's pixels.");
+  if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
 }
 
 void SplashWindow::copy_to_window(int x, int y, int width, int height) {
-  if (put_image_) {
-    int fw = cairo_image_surface_get_width(frame_), fh = cairo_image_surface_get_height(frame_);
-    int left = std::max(x, frame_x_), top = std::max(y, frame_y_);
-    int right = std::min(x + width, frame_x_ + fw), bottom = std::min(y + height, frame_y_ + fh);
-    if (right <= left || bottom <= top) return;
-    XImage image{};
-    image.width = fw;
-    image.height = fh;
-    image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(frame_));
-    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = image.byte_order;
-    image.bitmap_pad = 32;
-    image.depth = 24;
-    image.bytes_per_line = cairo_image_surface_get_stride(frame_);
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    XInitImage(&image);
-    XPutImage(display_, window_, gc_, &image, left - frame_x_, top - frame_y_, left, top,
-              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+  int fw = frame_.width(), fh = frame_.height();
+  int left = std::max(x, frame_x_), top = std::max(y, frame_y_);
+  int right = std::min(x + width, frame_x_ + fw), bottom = std::min(y + height, frame_y_ + fh);
+  if (right <= left || bottom <= top) return;
+  if (!put_image_) {
+    put_converted(left, top, right - left, bottom - top);
     return;
   }
-  cairo_t* cr = cairo_create(window_surface_);
-  cairo_rectangle(cr, x, y, width, height);
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, frame_, frame_x_, frame_y_);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_rectangle(cr, frame_x_, frame_y_, cairo_image_surface_get_width(frame_),
-                  cairo_image_surface_get_height(frame_));
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(window_surface_);
+  XImage image{};
+  image.width = fw;
+  image.height = fh;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(frame_.bytes());
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = frame_.stride();
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  XInitImage(&image);
+  XPutImage(display_, window_, gc_, &image, left - frame_x_, top - frame_y_, left, top,
+            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+}
+
+void SplashWindow::put_converted(int left, int top, int width, int height) {
+  int screen = DefaultScreen(display_);
+  XImage* image =
+      XCreateImage(display_, DefaultVisual(display_, screen),
+                   static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, 0, nullptr,
+                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) return;
+  image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
+                                               static_cast<std::size_t>(height)));
+  if (!image->data) {
+    XDestroyImage(image);
+    return;
+  }
+  // A splash has few colours; each is asked of the server once.
+  std::unordered_map<std::uint32_t, unsigned long> pixels;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* in = frame_.row(top - frame_y_ + y) + (left - frame_x_);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t rgb = in[x] & 0xFFFFFF;
+      auto [it, added] = pixels.try_emplace(rgb, 0);
+      if (added) {
+        Colour bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+        it->second = x_pixel(display_, bgr);
+      }
+      XPutPixel(image, x, y, it->second);
+    }
+  }
+  XPutImage(display_, window_, gc_, image, 0, 0, left, top, static_cast<unsigned>(width),
+            static_cast<unsigned>(height));
+  XDestroyImage(image);
 }
 
 void SplashWindow::show_scene(const Scene& scene) {
@@ -230,24 +238,28 @@ void SplashWindow::show_scene(const Scene& scene) {
 }
 
 void SplashWindow::paint_frame(const Scene& scene, bool captions) {
-  cairo_t* cr = cairo_create(frame_);
-  cairo_translate(cr, -frame_x_, -frame_y_);
   PaintOptions options;
   options.captions = captions;
-  options.font_map = font_map_;
-  paint_scene(cr, scene, options);
-  cairo_destroy(cr);
-  cairo_surface_flush(frame_);
+  options.cache = &captions_;
+  try {
+    paint_scene(frame_, frame_x_, frame_y_, scene, options);
+  } catch (const Failure& failure) {
+    // A caption that changed since the masks were made, and the text
+    // cannot be drawn after all: the rest of the frame is there.
+    std::cerr << "splashlaunch: " << failure.what() << std::endl;
+    text_broken_ = true;
+    options.captions = false;
+    paint_scene(frame_, frame_x_, frame_y_, scene, options);
+  }
 }
 
 bool SplashWindow::captions_ready() {
   if (text_broken_) return false;
   try {
     if (preparer_) {
-      font_map_ = preparer_->take();
-      preparer_.reset();
+      std::unique_ptr<CaptionPreparer> preparer = std::move(preparer_);
+      preparer->take(captions_);
     }
-    text_library();
     return true;
   } catch (const Failure& failure) {
     // The splash still shows all but its caption; the launch goes on.

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <memory>
+#include <vector>
 
+#include "platform/linux/pixel_image.h"
+#include "platform/linux/scene_painter.h"
 #include "splash/scene.h"
 
 namespace splashlaunch {
@@ -24,10 +25,9 @@ class CaptionPreparer;
 
 class SplashWindow {
  public:
-  // Creates the window for `scene` without showing it.
+  // Creates the window for `scene` without showing it, and starts making
+  // its captions' masks on a thread of their own, when it has any.
   SplashWindow(Display* display, const Scene& scene);
-  // Starts finding the fonts of the scene's captions, on a thread of their
-  // own, when it has any.
   ~SplashWindow();
   SplashWindow(const SplashWindow&) = delete;
   SplashWindow& operator=(const SplashWindow&) = delete;
@@ -52,9 +52,11 @@ class SplashWindow {
   void make_frame(const Geometry& g);
   void paint_frame(const Scene& scene, bool captions);
   void copy_to_window(int x, int y, int width, int height);
-  // The caption's fonts, once the preparer has them; false when the text
+  // The captions' masks, once the preparer has them; false when the text
   // cannot be drawn at all (and standard error has been told).
   bool captions_ready();
+  // The frame converted for a screen whose pixels have another layout.
+  void put_converted(int left, int top, int width, int height);
 
   Display* display_;
   Window window_ = 0;
@@ -63,16 +65,15 @@ class SplashWindow {
   bool mapped_ = false;
   // The frame covers the part of the window that lies on the screen (all
   // of it, normally); frame_x_, frame_y_ is where that part begins.
-  cairo_surface_t* frame_ = nullptr;
+  PixelImage frame_;
   int frame_x_ = 0, frame_y_ = 0;
-  // Frames go to the window with XPutImage when the screen's pixels have
-  // the frame's layout (24-bit TrueColor, the usual case), else through a
-  // cairo surface on the window.
+  // Frames go to the window with XPutImage as they are when the screen's
+  // pixels have the frame's layout (24-bit TrueColor, the usual case),
+  // else converted pixel by pixel.
   bool put_image_ = false;
   GC gc_ = nullptr;
-  cairo_surface_t* window_surface_ = nullptr;
   std::unique_ptr<CaptionPreparer> preparer_;
-  PangoFontMap* font_map_ = nullptr;
+  CaptionCache captions_;
   bool text_broken_ = false;
 };
 

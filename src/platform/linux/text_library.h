@@ -1,10 +1,12 @@
-// Pango, loaded on first need. The splash only needs the text stack when it
-// shows a caption (or a failure), and loading it with the program costs some
-// forty shared libraries before main() runs; so the program links none of it
-// and opens libpangocairo with dlopen instead. The headers still give the
-// types, the table below the functions.
+// Pango and cairo, loaded on first need. The splash needs them only for a
+// caption its own glyph path cannot draw, or for a failure, and loading
+// them with the program costs some forty shared libraries before main()
+// runs; so the program links none of it and opens libpangocairo (which
+// brings cairo) with dlopen instead. The headers still give the types, the
+// table below the functions.
 #pragma once
 
+#include <cairo-xlib.h>
 #include <pango/pangocairo.h>
 
 namespace splashlaunch {
