@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/linux/glyph_text.h"
 #include "platform/linux/text_library.h"
 #include "splash/mnemonic.h"
 
@@ -105,6 +106,10 @@ CoverageMask render_caption_pango(const CaptionRequest& request) {
   return mask;
 }
 
-CoverageMask render_caption(const CaptionRequest& request) { return render_caption_pango(request); }
+CoverageMask render_caption(const CaptionRequest& request) {
+  CoverageMask mask;
+  if (render_caption_light(request, mask)) return mask;
+  return render_caption_pango(request);
+}
 
 }  // namespace splashlaunch

@@ -34,8 +34,9 @@ struct CoverageMask {
 
 
 // Lays the caption out as DrawText with word breaks does (wrapped at spaces
-// and at its own line breaks, ampersands underlined) and rasterizes it.
-// Throws Failure when no text library can be loaded.
+// and at its own line breaks, ampersands underlined) and rasterizes it:
+// with fontconfig and FreeType alone when the text allows (glyph_text.h),
+// else with Pango. Throws Failure when no text library can be loaded.
 CoverageMask render_caption(const CaptionRequest& request);
 
 // The same through Pango alone: any script, fonts found by fallback.

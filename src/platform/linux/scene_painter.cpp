@@ -81,6 +81,13 @@ class Painter {
     PixelRect c = intersection(intersection({x, y, width, height}, within), clip_);
     if (c.width <= 0 || !source.valid()) return;
     bool exact = source.width() == width && source.height() == height;
+    if (exact && !source.alpha()) {
+      // The usual case, and the first frame waits for it: row copies.
+      for (int py = c.y; py < c.bottom(); ++py) {
+        std::copy_n(source.row(py - y) + (c.x - x), c.width, at(c.x, py));
+      }
+      return;
+    }
     for (int py = c.y; py < c.bottom(); ++py) {
       long long sy = exact ? py - y : static_cast<long long>(py - y) * source.height() / height;
       const std::uint32_t* in = source.row(static_cast<int>(sy));
