@@ -90,10 +90,6 @@ class Platform {
   virtual void start_command_line(const std::string& command_line,
                                   int show_command) = 0;
 
-  // A hint from the start sequence that the splash will show a caption
-  // drawn like `text`, so a back end may start its text machinery early.
-  virtual void caption_will_show(const Element& text) { (void)text; }
-
   // Tells the user what failed: on standard error and, when a display can be
   // had, on screen. Returns once the user has seen it.
   virtual void report_failure(const std::string& message) = 0;

@@ -143,9 +143,6 @@ void Form1::start_with(const SplashSettings& s) {
     scene_.window_visible = false;
     launch_target();
   }
-  if (settings_.show_splash.is_true() && settings_.show_text_bar.is_true()) {
-    platform_.caption_will_show(scene_.at(ElementId::tekst_bar_text));
-  }
   // From here the window will be shown, so its lengths must be whole pixels
   // of the display it appears on.
   scene_.twips_per_pixel = platform_.twips_per_pixel();

@@ -9,7 +9,6 @@
 #include "platform/linux/process.h"
 #include "platform/linux/program_path.h"
 #include "platform/linux/splash_window.h"
-#include "platform/linux/text_warm_up.h"
 #include "platform/linux/x_display.h"
 
 namespace splashlaunch {
@@ -22,16 +21,7 @@ constexpr std::chrono::milliseconds tick_interval{1000};
 
 LinuxPlatform::LinuxPlatform() = default;
 
-namespace {
-
-// No thread may still be loading the text stack when the process ends or
-// when the main thread draws text itself.
-void settle_text_warm_up() { finish_text_warm_up(); }
-
-}  // namespace
-
 LinuxPlatform::~LinuxPlatform() {
-  settle_text_warm_up();
   window_.reset();
   if (display_) XCloseDisplay(display_);
 }
@@ -94,7 +84,6 @@ void LinuxPlatform::start_command_line(const std::string& command_line, int) {
 }
 
 void LinuxPlatform::report_failure(const std::string& message) {
-  settle_text_warm_up();
   std::string line = message;
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
@@ -147,10 +136,7 @@ std::optional<bool> LinuxPlatform::deliver(WindowEvents& events, const XEvent& e
   return std::nullopt;
 }
 
-void LinuxPlatform::caption_will_show(const Element& text) { start_text_warm_up(text); }
-
 int LinuxPlatform::finish(WindowEvents& events) {
-  settle_text_warm_up();
   window_.reset();
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;

@@ -39,7 +39,6 @@ class LinuxPlatform : public Platform {
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
 
-  void caption_will_show(const Element& text) override;
   void report_failure(const std::string& message) override;
 
   int run(WindowEvents& events) override;

@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 #include "app/failure.h"
-#include "platform/linux/caption_preparer.h"
 #include "platform/linux/scene_painter.h"
 #include "platform/linux/x_display.h"
 
@@ -114,13 +113,9 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
   delete_window_ = x_accept_delete(display_, window_);
   set_properties(geometry_);
   make_frame(geometry_);
-  std::vector<CaptionRequest> captions =
-      scene_captions(scene, frame_x_, frame_y_, frame_.width(), frame_.height());
-  if (!captions.empty()) preparer_ = std::make_unique<CaptionPreparer>(std::move(captions));
 }
 
 SplashWindow::~SplashWindow() {
-  preparer_.reset();
   if (gc_) XFreeGC(display_, gc_);
   XDestroyWindow(display_, window_);
   XFlush(display_);
@@ -215,11 +210,11 @@ void SplashWindow::show_scene(const Scene& scene) {
     make_frame(geometry_);
   }
 
-  // The first frame leaves the caption out while its fonts are still being
-  // found; the caption follows as soon as they are, on the text bar's own
-  // background, which is already there.
-  bool first_pass = preparer_ != nullptr;
-  paint_frame(scene, !first_pass && (!scene_has_captions(scene) || captions_ready()));
+  // The first frame leaves the captions out; they follow on the text bar's
+  // own background, which is already there, so no pixel shown is wrong.
+  bool later_captions = first_frame_ && scene_has_captions(scene);
+  first_frame_ = false;
+  paint_frame(scene, !later_captions && !text_broken_);
 
   if (scene.window_visible && !mapped_) {
     XMapWindow(display_, window_);
@@ -230,7 +225,7 @@ void SplashWindow::show_scene(const Scene& scene) {
   }
   if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
   XFlush(display_);
-  if (first_pass && captions_ready()) {
+  if (later_captions && !text_broken_) {
     paint_frame(scene, true);
     if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
     XFlush(display_);
@@ -244,28 +239,12 @@ void SplashWindow::paint_frame(const Scene& scene, bool captions) {
   try {
     paint_scene(frame_, frame_x_, frame_y_, scene, options);
   } catch (const Failure& failure) {
-    // A caption that changed since the masks were made, and the text
-    // cannot be drawn after all: the rest of the frame is there.
+    // The text cannot be drawn: the splash shows all but its captions, and
+    // the launch goes on.
     std::cerr << "splashlaunch: " << failure.what() << std::endl;
     text_broken_ = true;
     options.captions = false;
     paint_scene(frame_, frame_x_, frame_y_, scene, options);
-  }
-}
-
-bool SplashWindow::captions_ready() {
-  if (text_broken_) return false;
-  try {
-    if (preparer_) {
-      std::unique_ptr<CaptionPreparer> preparer = std::move(preparer_);
-      preparer->take(captions_);
-    }
-    return true;
-  } catch (const Failure& failure) {
-    // The splash still shows all but its caption; the launch goes on.
-    std::cerr << "splashlaunch: " << failure.what() << std::endl;
-    text_broken_ = true;
-    return false;
   }
 }
 

@@ -21,19 +21,19 @@ struct SplashInput {
   int key_code = 0;
 };
 
-class CaptionPreparer;
-
 class SplashWindow {
  public:
-  // Creates the window for `scene` without showing it, and starts making
-  // its captions' masks on a thread of their own, when it has any.
+  // Creates the window for `scene` without showing it.
   SplashWindow(Display* display, const Scene& scene);
   ~SplashWindow();
   SplashWindow(const SplashWindow&) = delete;
   SplashWindow& operator=(const SplashWindow&) = delete;
 
   // Brings the window in line with the scene (place, size, shown or
-  // hidden) and repaints it whole.
+  // hidden) and repaints it whole. The first time, the frame goes on screen
+  // without its captions, which follow as soon as they are drawn: loading
+  // the text libraries and starting fontconfig take longer than all the
+  // rest, and the picture need not wait for them.
   void show_scene(const Scene& scene);
 
   // Handles an event on this window: repaints what an expose uncovers,
@@ -52,9 +52,6 @@ class SplashWindow {
   void make_frame(const Geometry& g);
   void paint_frame(const Scene& scene, bool captions);
   void copy_to_window(int x, int y, int width, int height);
-  // The captions' masks, once the preparer has them; false when the text
-  // cannot be drawn at all (and standard error has been told).
-  bool captions_ready();
   // The frame converted for a screen whose pixels have another layout.
   void put_converted(int left, int top, int width, int height);
 
@@ -72,8 +69,8 @@ class SplashWindow {
   // else converted pixel by pixel.
   bool put_image_ = false;
   GC gc_ = nullptr;
-  std::unique_ptr<CaptionPreparer> preparer_;
   CaptionCache captions_;
+  bool first_frame_ = true;
   bool text_broken_ = false;
 };
 
