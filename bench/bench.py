@@ -56,6 +56,8 @@ def main():
         p.add_argument("--" + name, required=True)
     p.add_argument("--rounds", type=int, default=15)
     p.add_argument("--cpu-runs", type=int, default=3)
+    p.add_argument("--compare", help="another splashlaunch build, run on the same settings")
+    p.add_argument("--only", help="run only the programs whose names match this regex")
     a = p.parse_args()
 
     out, work = a.out, a.work
@@ -72,19 +74,22 @@ def main():
     programs["minimal Xlib+libjpeg"] = ([minimal, pic, str(cx), str(cy)], None)
     programs["minimal, 6000x4000"] = ([minimal, big, str(cx), str(cy), "400", "300"], None)
     bars = "0,0,400,300"
-    programs["splashlaunch demo"] = (
-        make_launcher(work, "demo", a.program, pic, demo_dat, {}), bars)
-    programs["splashlaunch picture"] = (make_launcher(
-        work, "picture", a.program, pic, demo_dat,
-        {"show_text_bar:": "#FALSE#", "show_progress_bar:": "#FALSE#", "duration:": 8}), None)
-    programs["splashlaunch 2-line text+bar"] = (make_launcher(
-        work, "full", a.program, pic, demo_dat,
-        {"text_bar_lines:": 2, "duration:": 8,
-         "text_bar_caption:": '"Aurora Photo Studio 3 is getting your workspace ready: '
-                              'brushes, palettes and the last session you worked on"'}), bars)
-    programs["splashlaunch 6000x4000"] = (make_launcher(
-        work, "big", a.program, big, demo_dat,
-        {"show_text_bar:": "#FALSE#", "show_progress_bar:": "#FALSE#", "duration:": 8}), None)
+    no_bars = {"show_text_bar:": "#FALSE#", "show_progress_bar:": "#FALSE#", "duration:": 8}
+    # name: (folder, picture, settings changed from the demo's, picture rectangle)
+    launchers = {
+        "splashlaunch demo": ("demo", pic, {}, bars),
+        "splashlaunch picture": ("picture", pic, no_bars, None),
+        "splashlaunch 2-line text+bar": ("full", pic, {
+            "text_bar_lines:": 2, "duration:": 8,
+            "text_bar_caption:": '"Aurora Photo Studio 3 is getting your workspace ready: '
+                                 'brushes, palettes and the last session you worked on"'}, bars),
+        "splashlaunch 6000x4000": ("big", big, no_bars, None),
+    }
+    builds = [("", a.program)] + ([(" [compare]", a.compare)] if a.compare else [])
+    for suffix, program in builds:
+        for name, (folder, picture, changes, rect) in launchers.items():
+            programs[name + suffix] = (make_launcher(
+                work, folder + suffix.strip(" []"), program, picture, demo_dat, changes), rect)
     if shutil.which("feh"):
         programs["feh --borderless"] = (
             ["feh", "--borderless", "-g", "400x300+%d+%d" % (cx, cy), pic], None)
@@ -96,8 +101,12 @@ def main():
         print("java or javac is not installed: java -splash left out")
     # The bundled example launches at 4 s; its CPU is measured on a copy that
     # waits longer, so that the 5 s are all waiting.
-    cpu_only = {"splashlaunch demo": make_launcher(
-        work, "demo-cpu", a.program, pic, demo_dat, {"duration:": 8})}
+    cpu_only = {"splashlaunch demo" + suffix: make_launcher(
+        work, "demo-cpu" + suffix.strip(" []"), program, pic, demo_dat, {"duration:": 8})
+        for suffix, program in builds}
+    if a.only:
+        programs = {n: v for n, v in programs.items() if re.search(a.only, n)}
+        cpu_only = {n: v for n, v in cpu_only.items() if n in programs}
 
     refs = {}
     jobs = [(n, c) for n, (c, _) in programs.items()] + [(n + " cpu", c) for n, c in cpu_only.items()]
@@ -140,27 +149,28 @@ def main():
             med(cpu[n], 4), med(cpu[n], 5)))
 
     print()
-    minimal_pic = med(times["minimal Xlib+libjpeg"], 1)
 
-    def ratio(label, value, base, target=None):
-        text = "%-58s %7.2f" % (label, value / base)
+    def ratio(label, name, column, base_name, target=None):
+        if name not in times or base_name not in times:
+            return
+        text = "%-58s %7.2f" % (label, med(times[name], column) / med(times[base_name], 1))
         if target:
             text += "   (target %s)" % target
         print(text)
 
-    for n in ("splashlaunch demo", "splashlaunch picture", "splashlaunch 2-line text+bar"):
-        ratio(n + ": picture / minimal's picture", med(times[n], 1), minimal_pic, "<= 1.3")
-    ratio("splashlaunch 6000x4000: picture / minimal 6000x4000's",
-          med(times["splashlaunch 6000x4000"], 1), med(times["minimal, 6000x4000"], 1))
-    if "feh --borderless" in times:
-        feh = med(times["feh --borderless"], 1)
+    for suffix, _ in builds:
+        for n in ("splashlaunch demo", "splashlaunch picture", "splashlaunch 2-line text+bar"):
+            ratio(n + suffix + ": picture / minimal's picture", n + suffix, 1,
+                  "minimal Xlib+libjpeg", "<= 1.3")
+        ratio("splashlaunch 6000x4000" + suffix + ": picture / minimal 6000x4000's",
+              "splashlaunch 6000x4000" + suffix, 1, "minimal, 6000x4000")
         for n in ("splashlaunch demo", "splashlaunch 2-line text+bar"):
-            ratio(n + ": complete frame / feh's picture", med(times[n], 2), feh, "< 1")
-        ratio("splashlaunch picture: picture / feh's picture",
-              med(times["splashlaunch picture"], 1), feh)
-    if "java -splash" in times:
-        ratio("splashlaunch demo: complete frame / java -splash's picture",
-              med(times["splashlaunch demo"], 2), med(times["java -splash"], 1))
+            ratio(n + suffix + ": complete frame / feh's picture", n + suffix, 2,
+                  "feh --borderless", "< 1")
+        ratio("splashlaunch picture" + suffix + ": picture / feh's picture",
+              "splashlaunch picture" + suffix, 1, "feh --borderless")
+        ratio("splashlaunch demo" + suffix + ": complete frame / java -splash's picture",
+              "splashlaunch demo" + suffix, 2, "java -splash")
 
 
 if __name__ == "__main__":

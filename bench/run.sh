@@ -2,6 +2,9 @@
 # Builds splashlaunch, the probe and the reference programs, starts an Xvfb
 # of its own and runs bench.py on it. Installs what it needs on Debian.
 #   bench/run.sh [ROUNDS [CPU_RUNS]]     (15 and 3 by default)
+# BENCH_COMPARE=PROGRAM runs a second splashlaunch build on the same
+# settings, in the same rounds; BENCH_ONLY=REGEX runs only the programs
+# whose names match.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -47,4 +50,5 @@ start_xvfb "$work" "$out/xvfb.log"
 
 python3 bench/bench.py --top "$top" --out "$out" --work "$work" \
   --program "$build/src/platform/linux/splashlaunch" \
-  --rounds "${1:-15}" --cpu-runs "${2:-3}"
+  --rounds "${1:-15}" --cpu-runs "${2:-3}" \
+  ${BENCH_COMPARE:+--compare "$BENCH_COMPARE"} ${BENCH_ONLY:+--only "$BENCH_ONLY"}
