@@ -37,14 +37,21 @@ def make_launcher(work, name, program, picture, template, changes):
     return [os.path.join(top, "start")]
 
 
+def run_probe(cmd):
+    try:
+        return subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(cmd, 1, "", "the probe gave no answer within 60 s")
+
+
 def probe(args, out, command, extra):
     cmd = [os.path.join(out, "probe")] + extra + ["--"] + command
-    r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+    r = run_probe(cmd)
     if r.returncode != 0:
         # Once in a long while a connection is refused; one more try.
         print("retrying after: " + r.stderr.strip(), file=sys.stderr)
         time.sleep(0.5)
-        r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+        r = run_probe(cmd)
     if r.returncode != 0:
         raise RuntimeError("%s: %s" % (" ".join(command), r.stderr.strip()))
     return r.stdout.split()
