@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Declined {
   const char* what;
   const char* text;
+  bool utf8 = true;
 };
 
 void PrintTo(const Declined& d, std::ostream* os) { *os << d.what; }
@@ -122,8 +123,15 @@ void PrintTo(const Declined& d, std::ostream* os) { *os << d.what; }
 class DeclinedCaption : public testing::TestWithParam<Declined> {};
 
 TEST_P(DeclinedCaption, IsLeftToPango) {
+  CaptionRequest r = request(GetParam().text, pt_8_25, 100, 20);
   CoverageMask out;
-  EXPECT_FALSE(render_caption_light(request(GetParam().text, pt_8_25, 100, 20), out));
+  EXPECT_FALSE(render_caption_light(r, out));
+  // ...which draws it: the caption is not lost. (Text that is not UTF-8
+  // never reaches a caption; the settings reader converts or refuses it.)
+  if (GetParam().utf8) {
+    CoverageMask drawn = render_caption(r);
+    EXPECT_TRUE(std::any_of(drawn.alpha.begin(), drawn.alpha.end(), [](auto a) { return a > 0; }));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Declined{"ZeroWidthJoiner",
                              "a\xE2\x80\x8D"
                              "b"},
-                    Declined{"NotInTheFont", "\xE4\xB8\x80"}, Declined{"InvalidUtf8", "ab\xC3"},
-                    Declined{"Overlong", "\xC0\xAF"}),
+                    Declined{"NotInTheFont", "\xE4\xB8\x80"}, Declined{"InvalidUtf8", "ab\xC3", false},
+                    Declined{"Overlong", "\xC0\xAF", false}),
     [](const testing::TestParamInfo<Declined>& info) { return std::string(info.param.what); });
 
 TEST(LightCaptionLimits, EmptyOrDegenerateRectanglesGiveEmptyMasks) {
