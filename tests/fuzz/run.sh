@@ -25,11 +25,12 @@ if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then
   configure+=(-G Ninja)
 fi
 "${configure[@]}" >/dev/null || exit 2
-cmake --build "$build" --target fuzz_settings fuzz_pictures -j "$(nproc)" || exit 2
+cmake --build "$build" --target fuzz_settings fuzz_pictures fuzz_captions -j "$(nproc)" || exit 2
 
 rm -rf "$build/seeds"
 tests/fuzz/make_corpus.sh "$build/seeds" || exit 2
-mkdir -p "$build/findings" "$build/corpus/settings" "$build/corpus/pictures"
+mkdir -p "$build/findings" "$build/corpus/settings" "$build/corpus/pictures" \
+  "$build/corpus/captions"
 
 status=0
 run() {
@@ -41,7 +42,9 @@ run() {
   # status is the target's own.
   local parallel=()
   ((jobs > 1)) && parallel=(-jobs="$jobs" -workers="$jobs")
+  # fontconfig's own lasting allocations are suppressed, as in tests/asan.sh.
   if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+      LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$build/tests/fuzz/$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
@@ -58,6 +61,7 @@ run() {
 
 run fuzz_settings settings -dict="$root/tests/fuzz/settings.dict" -max_len=8192
 run fuzz_pictures pictures -max_len=65536
+run fuzz_captions captions -max_len=512
 
 if ((status == 0)); then echo "fuzzing: no findings"; fi
 exit "$status"
