@@ -1,17 +1,41 @@
 #include "platform/linux/pixel_image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 namespace splashlaunch {
 
+namespace {
+
+// Every pixel is written soon after an image is made, so its pages are
+// mapped in at once: one system call instead of a page fault for each
+// 4 KiB, which is a good part of what a first frame costs. Kernels without
+// MADV_POPULATE_WRITE (before 5.14) refuse it, and the pages come one fault
+// at a time as before.
+void populate(void* start, std::size_t bytes) {
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+  auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
 PixelImage::PixelImage(int width, int height, bool alpha)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), alpha_(alpha) {
   auto count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   pixels_.reset(new (std::nothrow) std::uint32_t[count]);
-  if (!pixels_) width_ = height_ = 0;
+  if (!pixels_) {
+    width_ = height_ = 0;
+    return;
+  }
+  populate(pixels_.get(), count * 4);
 }
 
 std::uint32_t opaque_pixel(std::uint32_t bgr) {
