@@ -157,10 +157,19 @@ def main():
 
     print()
 
+    # Each ratio is given twice: of the medians, and the median of the
+    # ratios within each round. The machine's load drifts during a run;
+    # both programs of a round ran within a second of each other, so the
+    # second holds steadier when it does.
+    print("%-58s %7s %9s" % ("ratio", "medians", "by round"))
+
     def ratio(label, name, column, base_name, target=None):
         if name not in times or base_name not in times:
             return
-        text = "%-58s %7.2f" % (label, med(times[name], column) / med(times[base_name], 1))
+        of_medians = med(times[name], column) / med(times[base_name], 1)
+        by_round = statistics.median(
+            row[column] / base[1] for row, base in zip(times[name], times[base_name]))
+        text = "%-58s %7.2f %9.2f" % (label, of_medians, by_round)
         if target:
             text += "   (target %s)" % target
         print(text)
