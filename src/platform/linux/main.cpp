@@ -1,7 +1,12 @@
+#include <malloc.h>
+
 #include "platform/linux/linux_platform.h"
 #include "splash/form1.h"
 
 int main() {
+  // One heap for every thread: the caption thread's few allocations would
+  // otherwise start an arena of their own, a few hundred KiB more memory.
+  mallopt(M_ARENA_MAX, 1);
   splashlaunch::LinuxPlatform platform;
   return splashlaunch::run_program(platform);
 }

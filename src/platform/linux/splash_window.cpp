@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <thread>
 #include <unordered_map>
 
 #include "app/failure.h"
@@ -226,9 +231,36 @@ void SplashWindow::show_scene(const Scene& scene) {
   if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
   XFlush(display_);
   if (later_captions && !text_broken_) {
+    make_captions(scene);
     paint_frame(scene, true);
     if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
     XFlush(display_);
+  }
+}
+
+void SplashWindow::make_captions(const Scene& scene) {
+  // Loading the text libraries and starting fontconfig is milliseconds of
+  // work, and the X server is still drawing the first frame. On a thread of
+  // the lowest priority it runs only while neither the server nor anything
+  // else wants the processor; this thread waits for it meanwhile.
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    try {
+      for (const CaptionRequest& request :
+           scene_captions(scene, frame_x_, frame_y_, frame_.width(), frame_.height())) {
+        captions_.mask(request);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  worker.join();
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const Failure& f) {
+    std::cerr << "splashlaunch: " << f.what() << std::endl;
+    text_broken_ = true;
   }
 }
 

@@ -51,6 +51,8 @@ class SplashWindow {
   void set_properties(const Geometry& g);
   void make_frame(const Geometry& g);
   void paint_frame(const Scene& scene, bool captions);
+  // The masks of the scene's captions, into captions_.
+  void make_captions(const Scene& scene);
   void copy_to_window(int x, int y, int width, int height);
   // The frame converted for a screen whose pixels have another layout.
   void put_converted(int left, int top, int width, int height);
