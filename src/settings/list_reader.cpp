@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/failure.h"
@@ -216,6 +215,17 @@ std::filesystem::path native_path(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// stdio rather than a file stream: the Linux program links the C++ library
+// in, and file streams bring its locale machinery along. The path is wide
+// on Windows, where only the wide call opens every name.
+std::FILE* open_for_reading(const std::filesystem::path& p) {
+#ifdef _WIN32
+  return _wfopen(p.c_str(), L"rb");
+#else
+  return std::fopen(p.c_str(), "rb");
+#endif
+}
+
 }  // namespace
 
 SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
@@ -238,19 +248,16 @@ SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
     throw Failure("The settings file " + quoted(path) + " is a folder, not a file.");
   }
 
-  std::ifstream file(p, std::ios::binary);
+  std::unique_ptr<std::FILE, FileCloser> file(open_for_reading(p));
   if (!file) {
     throw Failure("The settings file " + quoted(path) +
                   " cannot be opened: " + std::strerror(errno) + ".");
   }
   bool read_error = false;
   ByteSource source = [&](char* buffer, std::size_t size) -> std::size_t {
-    file.read(buffer, static_cast<std::streamsize>(size));
-    if (file.bad()) {
-      read_error = true;
-      return 0;
-    }
-    return static_cast<std::size_t>(file.gcount());
+    std::size_t got = std::fread(buffer, 1, size, file.get());
+    if (got < size && std::ferror(file.get())) read_error = true;
+    return got;
   };
   ReadResult raw = read_raw_items(source, wanted, path);
   if (read_error) {

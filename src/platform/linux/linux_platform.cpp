@@ -1,9 +1,9 @@
 #include "platform/linux/linux_platform.h"
 
 #include <chrono>
-#include <iostream>
 
 #include "app/failure.h"
+#include "platform/linux/error_line.h"
 #include "platform/linux/message_window.h"
 #include "platform/linux/picture_loader.h"
 #include "platform/linux/process.h"
@@ -84,11 +84,7 @@ void LinuxPlatform::start_command_line(const std::string& command_line, int) {
 }
 
 void LinuxPlatform::report_failure(const std::string& message) {
-  std::string line = message;
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  std::cerr << "splashlaunch: " << line << std::endl;
+  print_error_line(message);
 
   reporting_failure_ = true;
   // Shown on the splash's own connection when there is one, so the splash

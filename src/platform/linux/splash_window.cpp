@@ -12,11 +12,11 @@
 #include <bit>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <thread>
 #include <unordered_map>
 
 #include "app/failure.h"
+#include "platform/linux/error_line.h"
 #include "platform/linux/scene_painter.h"
 #include "platform/linux/x_display.h"
 
@@ -259,7 +259,7 @@ void SplashWindow::make_captions(const Scene& scene) {
   try {
     if (failure) std::rethrow_exception(failure);
   } catch (const Failure& f) {
-    std::cerr << "splashlaunch: " << f.what() << std::endl;
+    print_error_line(f.what());
     text_broken_ = true;
   }
 }
@@ -273,7 +273,7 @@ void SplashWindow::paint_frame(const Scene& scene, bool captions) {
   } catch (const Failure& failure) {
     // The text cannot be drawn: the splash shows all but its captions, and
     // the launch goes on.
-    std::cerr << "splashlaunch: " << failure.what() << std::endl;
+    print_error_line(failure.what());
     text_broken_ = true;
     options.captions = false;
     paint_scene(frame_, frame_x_, frame_y_, scene, options);
