@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
     std::printf("%-22s %6.1f ms  VmHWM %7ld KiB  own %d x %d, stored %d x %d\n", "loaded", ms,
-                vm_hwm_kib(), picture->width(), picture->height(), picture->surface_width(),
-                picture->surface_height());
+                vm_hwm_kib(), picture->width(), picture->height(), picture->pixels().width(),
+                picture->pixels().height());
   } catch (const splashlaunch::Failure& f) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
