@@ -52,7 +52,7 @@ bool frame_matches_screen(Display* display) {
 // Every atom the window needs, asked for in one round trip; Xlib keeps them,
 // so x_atom finds each without asking the server again.
 void intern_atoms(Display* display) {
-  std::array<const char*, 11> names{"_NET_WM_NAME",
+  std::array<const char*, 12> names{"_NET_WM_NAME",
                                     "UTF8_STRING",
                                     "_NET_WM_PID",
                                     "_NET_WM_WINDOW_TYPE",
@@ -62,7 +62,8 @@ void intern_atoms(Display* display) {
                                     "_NET_WM_STATE_SKIP_TASKBAR",
                                     "_NET_WM_STATE_SKIP_PAGER",
                                     "WM_PROTOCOLS",
-                                    "WM_DELETE_WINDOW"};
+                                    "WM_DELETE_WINDOW",
+                                    "_NET_ACTIVE_WINDOW"};
   std::array<Atom, names.size()> atoms{};
   XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
                atoms.data());
