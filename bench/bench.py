@@ -148,12 +148,15 @@ def main():
 
     print()
     print("medians of %d interleaved runs (CPU: %d runs of a 5 s splash)" % (a.rounds, a.cpu_runs))
-    print("%-30s %8s %9s %9s %9s %12s %10s" % (
-        "program", "map ms", "picture", "complete", "peak MiB", "wait CPU ms/s", "CPU 5 s ms"))
+    # Peak memory twice: up to the complete first frame, and over the whole
+    # 5 s of the CPU runs (ticks, the progress bar and all).
+    print("%-30s %7s %8s %9s %9s %9s %13s %10s" % (
+        "program", "map ms", "picture", "complete", "peak MiB", "5 s peak", "wait CPU ms/s",
+        "CPU 5 s ms"))
     for n in names:
-        print("%-30s %8.1f %9.1f %9.1f %9.2f %12.3f %10.1f" % (
+        print("%-30s %7.1f %8.1f %9.1f %9.2f %9.2f %13.3f %10.1f" % (
             n, med(times[n], 0), med(times[n], 1), med(times[n], 2), med(times[n], 3) / 1024,
-            med(cpu[n], 4), med(cpu[n], 5)))
+            med(cpu[n], 3) / 1024, med(cpu[n], 4), med(cpu[n], 5)))
 
     print()
 
