@@ -49,10 +49,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = splashlaunch ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
 depends=$(field Depends)
-# libjpeg-turbo is linked in, so it is no dependency; Pango is opened at
-# run time, so it is declared by hand.
-for dep in xdg-utils libc6 libx11-6 libcairo2 libpango-1.0-0 libpangocairo-1.0-0 \
-  libpng16-16; do
+# libjpeg-turbo and libpng are linked in, so they are no dependency;
+# fontconfig, FreeType and Pango are opened at run time, so they are
+# declared by hand; splashcheck links cairo and Pango itself.
+for dep in xdg-utils libc6 libx11-6 libfontconfig1 libfreetype6 libcairo2 libpango-1.0-0 \
+  libpangocairo-1.0-0; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 if grep -Eq "(^|, )libjpeg62-turbo( |,|$)" <<<"$depends"; then
