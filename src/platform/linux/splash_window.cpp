@@ -12,7 +12,9 @@
 #include <bit>
 #include <cstdlib>
 #include <exception>
-#include <thread>
+#include <chrono>
+#include <future>
+#include <vector>
 #include <unordered_map>
 
 #include "app/failure.h"
@@ -220,7 +222,7 @@ void SplashWindow::show_scene(const Scene& scene) {
   // own background, which is already there, so no pixel shown is wrong.
   bool later_captions = first_frame_ && scene_has_captions(scene);
   first_frame_ = false;
-  paint_frame(scene, !later_captions && !text_broken_);
+  paint_frame(scene, !later_captions && captions_ready(std::chrono::milliseconds(0)));
 
   if (scene.window_visible && !mapped_) {
     XMapWindow(display_, window_);
@@ -231,38 +233,47 @@ void SplashWindow::show_scene(const Scene& scene) {
   }
   if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
   XFlush(display_);
-  if (later_captions && !text_broken_) {
-    make_captions(scene);
+  // The captions follow at once, normally. On a machine too busy to make
+  // them soon, the splash goes on without them (Esc and clicks still
+  // answered) and they come with a later frame.
+  if (later_captions) start_captions(scene);
+  if (later_captions && captions_ready(std::chrono::milliseconds(200))) {
     paint_frame(scene, true);
     if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
     XFlush(display_);
   }
 }
 
-void SplashWindow::make_captions(const Scene& scene) {
+void SplashWindow::start_captions(const Scene& scene) {
+  std::vector<CaptionRequest> requests =
+      scene_captions(scene, frame_x_, frame_y_, frame_.width(), frame_.height());
   // Loading the text libraries and starting fontconfig is milliseconds of
   // work, and the X server is still drawing the first frame. On a thread of
   // the lowest priority it runs only while neither the server nor anything
-  // else wants the processor; this thread waits for it meanwhile.
-  std::exception_ptr failure;
-  std::thread worker([&] {
+  // else wants the processor. Until it is done nothing else touches
+  // captions_.
+  captions_made_ = std::async(std::launch::async, [this, requests] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     try {
-      for (const CaptionRequest& request :
-           scene_captions(scene, frame_x_, frame_y_, frame_.width(), frame_.height())) {
-        captions_.mask(request);
-      }
+      for (const CaptionRequest& request : requests) captions_.mask(request);
     } catch (...) {
-      failure = std::current_exception();
+      return std::current_exception();
     }
+    return std::exception_ptr();
   });
-  worker.join();
+}
+
+bool SplashWindow::captions_ready(std::chrono::milliseconds wait) {
+  if (!captions_made_.valid()) return !text_broken_;
+  if (captions_made_.wait_for(wait) != std::future_status::ready) return false;
   try {
-    if (failure) std::rethrow_exception(failure);
+    if (std::exception_ptr failure = captions_made_.get()) std::rethrow_exception(failure);
   } catch (const Failure& f) {
+    // The splash shows all but its captions, and the launch goes on.
     print_error_line(f.what());
     text_broken_ = true;
   }
+  return !text_broken_;
 }
 
 void SplashWindow::paint_frame(const Scene& scene, bool captions) {

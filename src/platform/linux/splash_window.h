@@ -6,6 +6,9 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <exception>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -51,8 +54,12 @@ class SplashWindow {
   void set_properties(const Geometry& g);
   void make_frame(const Geometry& g);
   void paint_frame(const Scene& scene, bool captions);
-  // The masks of the scene's captions, into captions_.
-  void make_captions(const Scene& scene);
+  // Starts making the masks of the scene's captions into captions_.
+  void start_captions(const Scene& scene);
+  // Whether captions can be painted, waiting up to `wait` for the masks
+  // being made; false for good when the text cannot be drawn (standard
+  // error has been told).
+  bool captions_ready(std::chrono::milliseconds wait);
   void copy_to_window(int x, int y, int width, int height);
   // The frame converted for a screen whose pixels have another layout.
   void put_converted(int left, int top, int width, int height);
@@ -72,6 +79,7 @@ class SplashWindow {
   bool put_image_ = false;
   GC gc_ = nullptr;
   CaptionCache captions_;
+  std::future<std::exception_ptr> captions_made_;
   bool first_frame_ = true;
   bool text_broken_ = false;
 };
