@@ -188,12 +188,25 @@ void SplashWindow::put_converted(int left, int top, int width, int height) {
     XDestroyImage(image);
     return;
   }
-  // A splash has few colours; each is asked of the server once.
+  // Each colour is worked out once. A display with a colour map allocates
+  // each one in a round trip, and holds few: there the frame's colours are
+  // first brought to a 6 x 6 x 6 cube, so a photograph costs at most 216.
+  Visual* visual = DefaultVisual(display_, screen);
+  bool mapped_colours = visual->c_class != TrueColor && visual->c_class != DirectColor;
+  auto to_cube = [](std::uint32_t rgb) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      std::uint32_t level = (((rgb >> shift) & 0xFF) * 5 + 127) / 255;
+      out |= (level * 51) << shift;
+    }
+    return out;
+  };
   std::unordered_map<std::uint32_t, unsigned long> pixels;
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* in = frame_.row(top - frame_y_ + y) + (left - frame_x_);
     for (int x = 0; x < width; ++x) {
       std::uint32_t rgb = in[x] & 0xFFFFFF;
+      if (mapped_colours) rgb = to_cube(rgb);
       auto [it, added] = pixels.try_emplace(rgb, 0);
       if (added) {
         Colour bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
