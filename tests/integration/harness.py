@@ -64,10 +64,11 @@ def quadrants(width, height):
 class Display:
     """An Xvfb of our own, on a display number it picks itself."""
 
-    def __init__(self, size="1280x1024"):
+    def __init__(self, size="1280x1024", depth=24):
         read, write = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%sx%d" % (size, depth),
+             "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""

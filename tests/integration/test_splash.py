@@ -138,5 +138,32 @@ class SplashWindow(IntegrationCase):
                 self.assertEqual(l.launches(), [])
 
 
+
+class OtherScreenDepths(IntegrationCase):
+    """Screens whose pixels are not 24-bit: 16-bit TrueColor, and 8-bit with a
+    colour map, where the program converts each frame itself."""
+
+    def test_the_picture_and_bars_show_in_their_colours(self):
+        for depth in (16, 8):
+            with self.subTest(depth=depth):
+                display = Display("1280x1024", depth)
+                self.addCleanup(display.close)
+                l = self.launcher({20: "5"})
+                proc = l.start(display)
+                window = display.wait_for_window(proc.pid)
+                time.sleep(0.5)
+                x, y, _, _ = display.geometry(window)
+                shot = display.screenshot()
+                for (px, py), colour in {(100, 75): RED, (300, 75): GREEN, (100, 225): BLUE,
+                                         (300, 225): YELLOW, (200, 301): MAGENTA,
+                                         (40, 335): CYAN}.items():
+                    seen = shot.at(x + px, y + py)
+                    self.assertTrue(near(seen, colour, 12),
+                                    "%s at %s, want %s" % (seen, (px, py), colour))
+                display.press_escape(window)
+                _, err = proc.communicate(timeout=15)
+                self.assertEqual(proc.returncode, 0, err)
+
+
 if __name__ == "__main__":
     unittest.main()
