@@ -4,40 +4,52 @@
 
 namespace splashlaunch {
 
+namespace {
+
+// The length of the strict UTF-8 sequence at s[i] and its code point, or 0
+// when it is not one: no overlong forms, surrogates or values past U+10FFFF.
+std::size_t code_point_at(std::string_view s, std::size_t i, char32_t& code) {
+  auto b = static_cast<unsigned char>(s[i]);
+  std::size_t length = b < 0x80   ? 1
+                       : b < 0xC2 ? 0
+                       : b < 0xE0 ? 2
+                       : b < 0xF0 ? 3
+                       : b < 0xF5 ? 4
+                                  : 0;
+  if (length == 0 || length > s.size() - i) return 0;
+  char32_t c = length == 1 ? b : b & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    auto t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (t & 0x3F);
+  }
+  if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+      (c >= 0xD800 && c <= 0xDFFF)) {
+    return 0;
+  }
+  code = c;
+  return length;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view s) {
-  std::size_t i = 0, n = s.size();
-  while (i < n) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int len;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (int k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += len;
+  char32_t code = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t length = code_point_at(s, i, code);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool decode_utf8(std::string_view s, std::vector<CodePoint>& out) {
+  char32_t code = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t length = code_point_at(s, i, code);
+    if (length == 0) return false;
+    out.push_back({code, i});
+    i += length;
   }
   return true;
 }

@@ -35,33 +35,6 @@ bool inside_number(const std::vector<Kind>& k, std::size_t i) {
 
 }  // namespace
 
-bool decode_utf8(const std::string& s, std::vector<Character>& out) {
-  std::size_t i = 0, n = s.size();
-  while (i < n) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t length = b < 0x80   ? 1
-                         : b < 0xC2 ? 0
-                         : b < 0xE0 ? 2
-                         : b < 0xF0 ? 3
-                         : b < 0xF5 ? 4
-                                    : 0;
-    if (length == 0 || length > n - i) return false;
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF)) {
-      return false;
-    }
-    out.push_back({c, i});
-    i += length;
-  }
-  return true;
-}
-
 bool plain_character(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;  // controls, tab
   if (c == 0xAD) return false;  // soft hyphen: hidden, or a hyphen at a break

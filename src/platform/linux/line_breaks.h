@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "settings/encoding.h"
+
 namespace splashlaunch {
 
-struct Character {
-  char32_t code = 0;
-  std::size_t byte = 0;  // where it starts in the shown text
-};
-
-// Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
-// Appends to `out`; false on the first fault.
-bool decode_utf8(const std::string& s, std::vector<Character>& out);
+// A character of the shown text and the byte it starts at (decode_utf8).
+using Character = CodePoint;
 
 // Whether a character is drawn by its own glyph at its own place, with
 // nothing for shaping, bidi or invisible formatting to decide.
