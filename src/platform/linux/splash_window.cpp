@@ -71,6 +71,28 @@ void intern_atoms(Display* display) {
                atoms.data());
 }
 
+// Has the server copy the screen under the window onto itself, which
+// changes no pixel. The first time a server writes to that part of its
+// screen memory in a while can cost it about half a millisecond (its pages
+// are faulted in again); sent now, that cost is paid while the window and
+// the frame are made, not when the picture is put.
+void touch_screen_under(Display* display, int x, int y, int width, int height) {
+  int screen = DefaultScreen(display);
+  int left = std::max(0, x), top = std::max(0, y);
+  int right = std::min(x + width, DisplayWidth(display, screen));
+  int bottom = std::min(y + height, DisplayHeight(display, screen));
+  if (right <= left || bottom <= top) return;
+  Window root = RootWindow(display, screen);
+  XGCValues values{};
+  values.subwindow_mode = IncludeInferiors;
+  values.graphics_exposures = False;
+  GC gc = XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
+  XCopyArea(display, root, root, gc, left, top, static_cast<unsigned>(right - left),
+            static_cast<unsigned>(bottom - top), left, top);
+  XFreeGC(display, gc);
+  XFlush(display);
+}
+
 }  // namespace
 
 int windows_key_code(unsigned long keysym) {
@@ -94,9 +116,14 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
     : display_(display), geometry_(geometry_of(scene)) {
   int screen = DefaultScreen(display_);
   intern_atoms(display_);
+  touch_screen_under(display_, geometry_.x, geometry_.y, geometry_.width, geometry_.height);
   put_image_ = frame_matches_screen(display_);
   XSetWindowAttributes attributes{};
-  attributes.background_pixel = x_pixel(display_, scene.background);
+  // No background: every pixel of the window comes from the frame, which is
+  // put at once after the map and again on each Expose. A background would
+  // be drawn only to be covered an instant later, and the picture would
+  // wait behind that drawing.
+  attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask;
   // Expose is answered from the frame in memory, so the server need not
   // keep the contents of a covered window.
@@ -104,7 +131,7 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
   window_ = XCreateWindow(display_, RootWindow(display_, screen), geometry_.x, geometry_.y,
                           static_cast<unsigned>(geometry_.width),
                           static_cast<unsigned>(geometry_.height), 0, CopyFromParent, InputOutput,
-                          CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity, &attributes);
+                          CopyFromParent, CWBackPixmap | CWEventMask | CWBitGravity, &attributes);
 
   x_set_title(display_, window_, "splashlaunch");
   x_set_window_type(display_, window_, "_NET_WM_WINDOW_TYPE_SPLASH");
