@@ -71,8 +71,10 @@ void intern_atoms(Display* display) {
                atoms.data());
 }
 
-// Has the server copy the screen under the window onto itself, which
-// changes no pixel. The first time a server writes to that part of its
+// Has the server copy the desktop under the window onto itself, which
+// changes no pixel: the same part of the same drawable, read and written
+// through the same clip (the root window's own visible part; other windows
+// are left alone). The first time a server writes to that part of its
 // screen memory in a while can cost it about half a millisecond (its pages
 // are faulted in again); sent now, that cost is paid while the window and
 // the frame are made, not when the picture is put.
@@ -84,9 +86,8 @@ void touch_screen_under(Display* display, int x, int y, int width, int height) {
   if (right <= left || bottom <= top) return;
   Window root = RootWindow(display, screen);
   XGCValues values{};
-  values.subwindow_mode = IncludeInferiors;
   values.graphics_exposures = False;
-  GC gc = XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
+  GC gc = XCreateGC(display, root, GCGraphicsExposures, &values);
   XCopyArea(display, root, root, gc, left, top, static_cast<unsigned>(right - left),
             static_cast<unsigned>(bottom - top), left, top);
   XFreeGC(display, gc);
