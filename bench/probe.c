@@ -171,6 +171,28 @@ static void sleep_ms(double ms) {
   }
 }
 
+/* Waits (at most `limit_ms`) until the server has destroyed `win`, which it
+ * does when it notices the program's connection closed, repainting what the
+ * window covered. Without this the next run could start while the server is
+ * still busy with the last one. */
+static void wait_until_destroyed(Display* d, Window win, double limit_ms) {
+  double until = now_ms() + limit_ms;
+  for (;;) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == DestroyNotify && e.xdestroywindow.window == win) {
+        XSync(d, False);
+        return;
+      }
+    }
+    double left = until - now_ms();
+    if (left <= 0) return;
+    struct pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, (int)left + 1);
+  }
+}
+
 int main(int argc, char** argv) {
   const char* capture = NULL;
   const char* reference = NULL;
@@ -260,6 +282,7 @@ int main(int argc, char** argv) {
       fclose(out);
       kill(pid, SIGTERM);
       waitpid(pid, NULL, 0);
+      wait_until_destroyed(d, win, 1000);
       printf("%d %d %d %d\n", wx, wy, ww, wh);
       return 0;
     }
@@ -298,6 +321,7 @@ int main(int argc, char** argv) {
   int status;
   struct rusage use;
   wait4(pid, &status, 0, &use);
+  wait_until_destroyed(d, win, 1000);
   double total_cpu = use.ru_utime.tv_sec * 1e3 + use.ru_utime.tv_usec / 1e3 +
                      use.ru_stime.tv_sec * 1e3 + use.ru_stime.tv_usec / 1e3;
   printf("%.3f %.3f %.3f %ld %.4f %.3f\n", map_ms, picture_ms, complete_ms, use.ru_maxrss, wait_cpu,
