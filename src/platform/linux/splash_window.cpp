@@ -274,16 +274,10 @@ void SplashWindow::show_scene(const Scene& scene) {
   }
   if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
   XFlush(display_);
-  // The captions follow at once, normally. Their text work starts when the
-  // server has drawn the first frame (the round trip of XSync): where the
-  // processors are shared with other machines, as a virtual machine's are,
-  // work here of any priority can take time from the server. On a machine
-  // too busy to make them soon, the splash goes on without them (Esc and
-  // clicks still answered) and they come with a later frame.
-  if (later_captions) {
-    XSync(display_, False);
-    start_captions(scene);
-  }
+  // The captions follow at once, normally. On a machine too busy to make
+  // them soon, the splash goes on without them (Esc and clicks still
+  // answered) and they come with a later frame.
+  if (later_captions) start_captions(scene);
   if (later_captions && captions_ready(std::chrono::milliseconds(200))) {
     paint_frame(scene, true);
     if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
@@ -295,9 +289,10 @@ void SplashWindow::start_captions(const Scene& scene) {
   std::vector<CaptionRequest> requests =
       scene_captions(scene, frame_x_, frame_y_, frame_.width(), frame_.height());
   // Loading the text libraries and starting fontconfig is milliseconds of
-  // work. On a thread of the lowest priority it runs only while neither the
-  // server nor anything else on this machine wants the processor. Until it
-  // is done nothing else touches captions_.
+  // work, and the X server is still drawing the first frame. On a thread of
+  // the lowest priority it runs only while neither the server nor anything
+  // else wants the processor. Until it is done nothing else touches
+  // captions_.
   captions_made_ = std::async(std::launch::async, [this, requests] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     try {
