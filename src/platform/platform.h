@@ -82,6 +82,12 @@ class Platform {
                                                       std::optional<PixelSize> shown_size,
                                                       PixelSize visible) = 0;
 
+  // The scene as it will be shown, laid out but for its pictures, which are
+  // read next. Only a hint, which a back end may use to prepare the window
+  // meanwhile; it must neither fail nor show anything. Not called when the
+  // layout has a fault.
+  virtual void prepare_window(const Scene&) {}
+
   // Opens `file` with the desktop's association. Returns once the open has
   // been handed over; throws when it cannot be.
   virtual void shell_open(const std::string& file, int show_command) = 0;

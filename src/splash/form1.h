@@ -59,6 +59,7 @@ class Form1 : public WindowEvents {
  private:
   bool dispatch(const std::function<void()>& handler);
   void start_sequence();
+  void lay_out_bars_and_place();  // the steps of lay_out_splash after the picture
   void tick();
 
   Platform& platform_;

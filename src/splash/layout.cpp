@@ -3,6 +3,7 @@
 // the snapping to whole pixels carries into the later steps.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 #include "app/failure.h"
@@ -42,9 +43,6 @@ double bound_pixels(std::optional<double> twips, double twips_per_pixel) {
 void Form1::lay_out_splash() {
   const SplashSettings& s = settings_;
   const double tpp = scene_.twips_per_pixel;
-  auto width_of = [this](ElementId id) { return scene_.at(id).rect.width; };
-  auto height_of = [this](ElementId id) { return scene_.at(id).rect.height; };
-  auto top_of = [this](ElementId id) { return scene_.at(id).rect.top; };
 
   // 1.
   accent_line_thickness_ = 50;
@@ -82,11 +80,32 @@ void Form1::lay_out_splash() {
     }
     visible = {at_least_one(to_pixels(scene_.window.width, tpp)), at_least_one(height)};
   }
+
+  // The steps below do not depend on the picture, so they come first and
+  // the back end learns where the window goes while the picture is read.
+  // A fault of theirs is still reported after the picture's own.
+  std::exception_ptr later_fault;
+  try {
+    lay_out_bars_and_place();
+  } catch (const Failure&) {
+    later_fault = std::current_exception();
+  }
+  if (!later_fault) platform_.prepare_window(scene_);
   logo.picture = platform_.load_picture(picture_path, shown, visible);
   if (!logo.stretch) {
     set_width(ElementId::logo, logo.picture->width() * tpp);
     set_height(ElementId::logo, logo.picture->height() * tpp);
   }
+  if (later_fault) std::rethrow_exception(later_fault);
+}
+
+// Steps 4 to 8: the bars below the picture area and the window's place.
+void Form1::lay_out_bars_and_place() {
+  const SplashSettings& s = settings_;
+  const double tpp = scene_.twips_per_pixel;
+  auto width_of = [this](ElementId id) { return scene_.at(id).rect.width; };
+  auto height_of = [this](ElementId id) { return scene_.at(id).rect.height; };
+  auto top_of = [this](ElementId id) { return scene_.at(id).rect.top; };
 
   // 4. The text bar.
   if (s.show_text_bar.is_true()) {

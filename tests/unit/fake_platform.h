@@ -41,6 +41,10 @@ class FakePlatform : public Platform {
   std::vector<std::string> picture_loads;
   std::optional<PixelSize> last_shown_size;
   std::optional<PixelSize> last_visible;
+  // The window of each prepare_window, and how many pictures had been
+  // loaded by then.
+  std::vector<Rect> prepared_windows;
+  std::size_t loads_before_prepare = 0;
 
   ProgramLocation program_location() override { return location; }
   char path_separator() const override { return separator; }
@@ -52,6 +56,10 @@ class FakePlatform : public Platform {
   PixelSize screen_size() override { return screen; }
   Colour system_colour(SystemColour which) override {
     return which == SystemColour::window ? 0xFFFFFF : 0x000000;
+  }
+  void prepare_window(const Scene& scene) override {
+    prepared_windows.push_back(scene.window);
+    loads_before_prepare = picture_loads.size();
   }
   std::shared_ptr<const Picture> load_picture(const std::string& path,
                                               std::optional<PixelSize> shown,

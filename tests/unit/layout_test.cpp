@@ -219,5 +219,44 @@ TEST(LayOutSplash, MissingPictureFails) {
   EXPECT_THROW(s.lay_out(), Failure);
 }
 
+// The back end hears where the window goes before the picture is read.
+TEST(LayOutSplash, WindowPreparedBeforeThePictureIsRead) {
+  Splash s(items_with({{32, "2"}, {16, "\"Right\""}, {18, "\"Down\""}}));
+  s.lay_out();
+  ASSERT_EQ(s.platform.prepared_windows.size(), 1u);
+  EXPECT_EQ(s.platform.loads_before_prepare, 0u);
+  const Rect& told = s.platform.prepared_windows[0];
+  expect_rect(told, s.window().left, s.window().top, s.window().width, s.window().height,
+              "prepared");
+  EXPECT_GT(told.left, 0);
+}
+
+// Faults still come in the order of the steps: the picture's before those
+// of the bars and the place, though those steps run first.
+TEST(LayOutSplash, PictureFaultsComeBeforeLaterOnes) {
+  struct Case {
+    bool picture_there;
+    std::map<int, std::string> changes;
+    const char* expected;
+  } cases[] = {
+      {false, {{20, "0"}}, "splash picture"},
+      {false, {{32, "two"}}, "splash picture"},
+      {true, {{20, "0"}}, "item 20 (duration)"},
+      {true, {{16, "\"left\""}}, "item 16 (horizontal_position)"},
+  };
+  for (const Case& c : cases) {
+    Splash s(items_with(c.changes));
+    if (!c.picture_there) s.platform.pictures.clear();
+    try {
+      s.lay_out();
+      ADD_FAILURE() << c.expected;
+    } catch (const Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.expected), std::string::npos) << f.what();
+    }
+    EXPECT_EQ(s.platform.picture_loads.size(), 1u) << c.expected;
+    EXPECT_TRUE(s.platform.prepared_windows.empty()) << c.expected;
+  }
+}
+
 }  // namespace
 }  // namespace splashlaunch

@@ -69,6 +69,18 @@ Colour LinuxPlatform::system_colour(SystemColour which) {
   return 0;
 }
 
+void LinuxPlatform::prepare_window(const Scene& scene) {
+  // The window is made now, not yet mapped: its round trip is done, and the
+  // server prepares the screen under it while the picture is decoded.
+  // Whatever fails here fails again in show_scene, which tells the user.
+  if (window_ || !display_ || !scene.window_visible) return;
+  try {
+    window_ = std::make_unique<SplashWindow>(display_, scene);
+  } catch (const std::exception&) {
+    window_.reset();
+  }
+}
+
 std::shared_ptr<const Picture> LinuxPlatform::load_picture(const std::string& path,
                                                            std::optional<PixelSize> shown_size,
                                                            PixelSize visible) {

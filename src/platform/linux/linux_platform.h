@@ -32,6 +32,7 @@ class LinuxPlatform : public Platform {
   PixelSize screen_size() override;
   Colour system_colour(SystemColour which) override;
 
+  void prepare_window(const Scene& scene) override;
   std::shared_ptr<const Picture> load_picture(const std::string& path,
                                               std::optional<PixelSize> shown_size,
                                               PixelSize visible) override;

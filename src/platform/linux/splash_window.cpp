@@ -76,8 +76,9 @@ void intern_atoms(Display* display) {
 // through the same clip (the root window's own visible part; other windows
 // are left alone). The first time a server writes to that part of its
 // screen memory in a while can cost it about half a millisecond (its pages
-// are faulted in again); sent now, that cost is paid while the window and
-// the frame are made, not when the picture is put.
+// are faulted in again); sent as the window is made, which is before the
+// picture is decoded, that cost is paid meanwhile, not when the picture is
+// put.
 void touch_screen_under(Display* display, int x, int y, int width, int height) {
   int screen = DefaultScreen(display);
   int left = std::max(0, x), top = std::max(0, y);
