@@ -13,7 +13,9 @@ bash scripts/setup-debian.sh all
 step() { printf '\n== %s ==\n' "$*"; }
 
 step "Linux build and tests"
-cmake --preset linux
+# The example script configures the same build folder without tests; ask
+# for them, or the cached setting would leave them out (or stale).
+cmake --preset linux -DBUILD_TESTING=ON
 cmake --build --preset linux -j"$jobs"
 ctest --preset linux -j"$jobs"
 
