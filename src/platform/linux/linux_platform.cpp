@@ -77,7 +77,7 @@ void LinuxPlatform::prepare_window(const Scene& scene) {
   try {
     window_ = std::make_unique<SplashWindow>(display_, scene);
   } catch (const std::exception&) {
-    window_.reset();
+    // window_ stays empty; show_scene tries again.
   }
 }
 
