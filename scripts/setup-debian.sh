@@ -6,11 +6,11 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libx11-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
+  libx11-dev libxrandr-dev libxinerama-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
   fonts-liberation xvfb x11-utils xdotool imagemagick xdg-utils file
 )
 test_packages=(
-  googletest python3
+  googletest python3 xserver-xephyr
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
   dpkg-dev

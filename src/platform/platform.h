@@ -28,6 +28,14 @@ struct PixelSize {
   int height = 0;
 };
 
+// A part of the screen in pixels, in the coordinates a window is placed in.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
 enum class SystemColour { window, window_text, button_text };
 
 // How a settings file without a byte-order mark is decoded.
@@ -68,7 +76,9 @@ class Platform {
 
   // Display.
   virtual double twips_per_pixel() = 0;  // 1440 / DPI
-  virtual PixelSize screen_size() = 0;   // primary display, pixels
+  // The primary display: the splash is placed on it, and its positions are
+  // measured from its top-left corner.
+  virtual ScreenRect primary_display() = 0;
   virtual Colour system_colour(SystemColour which) = 0;
 
   // Decodes the picture in `path` by its content. `shown_size` is the size it

@@ -190,7 +190,8 @@ void Form1::lay_out_bars_and_place() {
   set_rect(ElementId::logo_malas, whole);
 
   // 7 and 8. The place, from the final size.
-  PixelSize screen_px = platform_.screen_size();
+  // Positions are measured in the primary display, from its top-left corner.
+  ScreenRect screen_px = platform_.primary_display();
   double screen_w = screen_px.width * tpp, screen_h = screen_px.height * tpp;
   double w = scene_.window.width, h = scene_.window.height;
   double left, top;
@@ -216,7 +217,7 @@ void Form1::lay_out_bars_and_place() {
   } else {
     top = length_from(vp, 15, tpp, true);
   }
-  set_window_position(left, top);
+  set_window_position(screen_px.left * tpp + left, screen_px.top * tpp + top);
 }
 
 }  // namespace splashlaunch

@@ -31,7 +31,7 @@ class FuzzPlatform : public Platform {
   char separator = '/';
   SettingsEncoding encoding = SettingsEncoding::utf8_else_windows_1252;
   double tpp = 15;
-  PixelSize screen{1920, 1080};
+  ScreenRect screen{0, 0, 1920, 1080};
   // The splash picture's size; nullopt: the picture is missing.
   std::optional<PixelSize> picture = PixelSize{400, 300};
 
@@ -46,7 +46,7 @@ class FuzzPlatform : public Platform {
     return windows_1252_to_utf8(bytes);
   }
   double twips_per_pixel() override { return tpp; }
-  PixelSize screen_size() override { return screen; }
+  ScreenRect primary_display() override { return screen; }
   Colour system_colour(SystemColour which) override {
     return which == SystemColour::window ? 0xFFFFFF : 0x000000;
   }

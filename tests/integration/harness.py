@@ -65,10 +65,12 @@ class Display:
     """An Xvfb of our own, on a display number it picks itself."""
 
     def __init__(self, size="1280x1024", depth=24):
+        self._start(["Xvfb", "-screen", "0", "%sx%d" % (size, depth)])
+
+    def _start(self, server, env=None):
         read, write = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%sx%d" % (size, depth),
-             "-nolisten", "tcp"],
+            [*server, "-displayfd", str(write), "-nolisten", "tcp"], env=env,
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -120,6 +122,14 @@ class Display:
         out = self.xdotool("getwindowgeometry", "--shell", window).stdout
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+class NestedDisplay(Display):
+    """An Xephyr shown on `host`, started with `arguments` (its screens and
+    extensions)."""
+
+    def __init__(self, host, *arguments):
+        self._start(["Xephyr", *arguments], env={**os.environ, **host.env()})
 
 
 class Screenshot:

@@ -6,7 +6,7 @@ import subprocess
 import time
 import unittest
 
-from harness import Display, IntegrationCase, near
+from harness import Display, IntegrationCase, NestedDisplay, near
 
 RED, GREEN, BLUE, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
 MAGENTA, CYAN, WHITE = (255, 0, 255), (0, 255, 255), (255, 255, 255)
@@ -137,6 +137,37 @@ class SplashWindow(IntegrationCase):
                 self.assertIn(path, err)
                 self.assertEqual(l.launches(), [])
 
+
+
+class TwoMonitors(IntegrationCase):
+    """An Xephyr with two 1280 x 800 monitors side by side, inside this
+    class's Xvfb: the splash is placed in the first, the primary display,
+    whether RandR or Xinerama tells of it. A server that tells of neither
+    has the splash placed in its whole screen."""
+
+    display_size = "2560x1024"
+    two_heads = ["-screen", "1280x800+0+0", "-screen", "1280x800+1280+0", "+xinerama"]
+    servers = {
+        "RandR and Xinerama": (two_heads, 1280),
+        "Xinerama alone": (two_heads + ["-extension", "RANDR"], 1280),
+        "neither": (["-screen", "2560x800", "-xinerama", "-extension", "RANDR"], 2560),
+    }
+
+    def test_center_and_right(self):
+        for name, (arguments, width) in self.servers.items():
+            nested = NestedDisplay(self.display, *arguments)
+            self.addCleanup(nested.close)
+            # The splash is 400 x 340 with its bars.
+            for h, v, place in (("Center", "Center", ((width - 400) // 2, (800 - 340) // 2)),
+                                ("Right", "Down", (width - 400, 800 - 340))):
+                with self.subTest(server=name, horizontal=h, vertical=v):
+                    l = self.launcher({16: '"%s"' % h, 18: '"%s"' % v, 20: "30"})
+                    proc = l.start(nested)
+                    window = nested.wait_for_window(proc.pid)
+                    self.assertEqual(nested.geometry(window), (*place, 400, 340))
+                    nested.press_escape(window)
+                    status, err = self.finish(proc)
+                    self.assertEqual(status, 0, err)
 
 
 class OtherScreenDepths(IntegrationCase):

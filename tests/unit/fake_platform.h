@@ -26,7 +26,7 @@ class FakePlatform : public Platform {
   ProgramLocation location{"/opt/demo", "start"};
   char separator = '/';
   double tpp = 15;
-  PixelSize screen{1280, 1024};
+  ScreenRect screen{0, 0, 1280, 1024};
   // Pictures by path; a path not listed fails to load.
   std::map<std::string, PixelSize> pictures;
   bool fail_start = false;
@@ -53,7 +53,7 @@ class FakePlatform : public Platform {
   }
   std::string ansi_to_utf8(std::string_view bytes) const override { return std::string(bytes); }
   double twips_per_pixel() override { return tpp; }
-  PixelSize screen_size() override { return screen; }
+  ScreenRect primary_display() override { return screen; }
   Colour system_colour(SystemColour which) override {
     return which == SystemColour::window ? 0xFFFFFF : 0x000000;
   }

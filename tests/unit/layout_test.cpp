@@ -90,6 +90,32 @@ TEST(LayOutSplash, Positions) {
   }
 }
 
+// On a desktop of several monitors the positions are measured in the
+// primary one, from its own top-left corner: here a 1280 × 800 monitor
+// right of another, and one above and left of the desktop's origin.
+TEST(LayOutSplash, PositionsOnAPrimaryDisplayAwayFromTheOrigin) {
+  struct Case {
+    ScreenRect display;
+    const char *h, *v;
+    double left, top;
+  } cases[] = {
+      {{1280, 0, 1280, 800}, "\"Center\"", "\"Center\"", 19200 + 6600, 3450},
+      {{1280, 0, 1280, 800}, "\"Right\"", "\"Down\"", 19200 + 13200, 6900},
+      {{1280, 0, 1280, 800}, "\"Right2\"", "\"Down3\"", 19200 + 12750, 6000},
+      {{1280, 0, 1280, 800}, "0", "0", 19200, 0},
+      {{1280, 0, 1280, 800}, "10", "-20", 19200 + 150, -300},
+      {{-1280, -800, 1280, 800}, "\"Center\"", "\"Center\"", -19200 + 6600, -12000 + 3450},
+      {{-1280, -800, 1280, 800}, "\"Right\"", "\"Down2\"", -6000, -5100 - 450},
+  };
+  for (const Case& c : cases) {
+    Splash s(items_with({{16, c.h}, {18, c.v}}));
+    s.platform.screen = c.display;
+    s.lay_out();
+    EXPECT_EQ(s.window().left, c.left) << c.display.left << ": " << c.h;
+    EXPECT_EQ(s.window().top, c.top) << c.display.left << ": " << c.v;
+  }
+}
+
 TEST(LayOutSplash, UnstretchedPictureKeepsItsOwnSize) {
   Splash s(items_with({{26, "#FALSE#"}}), {800, 600});
   s.lay_out();

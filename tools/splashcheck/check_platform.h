@@ -50,7 +50,9 @@ class CheckPlatform : public Platform {
     return linux_.ansi_to_utf8(bytes);
   }
   double twips_per_pixel() override { return 1440.0 / screen_.dpi; }
-  PixelSize screen_size() override { return screen_.screen; }
+  ScreenRect primary_display() override {
+    return {0, 0, screen_.screen.width, screen_.screen.height};
+  }
   Colour system_colour(SystemColour which) override { return linux_.system_colour(which); }
   std::shared_ptr<const Picture> load_picture(const std::string& path,
                                               std::optional<PixelSize> shown_size,

@@ -51,11 +51,7 @@ double LinuxPlatform::twips_per_pixel() {
   return 1440.0 / *dpi_;
 }
 
-PixelSize LinuxPlatform::screen_size() {
-  Display* d = display();
-  int screen = DefaultScreen(d);
-  return {DisplayWidth(d, screen), DisplayHeight(d, screen)};
-}
+ScreenRect LinuxPlatform::primary_display() { return x_primary_display(display()); }
 
 Colour LinuxPlatform::system_colour(SystemColour which) {
   switch (which) {

@@ -29,7 +29,7 @@ class LinuxPlatform : public Platform {
   std::string ansi_to_utf8(std::string_view bytes) const override;
 
   double twips_per_pixel() override;
-  PixelSize screen_size() override;
+  ScreenRect primary_display() override;
   Colour system_colour(SystemColour which) override;
 
   void prepare_window(const Scene& scene) override;

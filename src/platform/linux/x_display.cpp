@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -68,6 +70,34 @@ double x_dpi(Display* display) {
   // Anything outside what real screens have is a typo, not a wish.
   if (end == value || !(dpi >= 24 && dpi <= 1200)) return 96;
   return dpi;
+}
+
+ScreenRect x_primary_display(Display* display) {
+  // Each query answers in one round trip after the extension's own; a
+  // server without the extension (or, for monitors, older than RandR 1.5)
+  // answers with nothing, and the next way is tried.
+  Window root = DefaultRootWindow(display);
+  int count = 0;
+  if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+    const XRRMonitorInfo* chosen = nullptr;
+    for (int i = 0; i < count; ++i) {
+      if (monitors[i].width <= 0 || monitors[i].height <= 0) continue;
+      if (!chosen || (monitors[i].primary && !chosen->primary)) chosen = &monitors[i];
+    }
+    ScreenRect found;
+    if (chosen) found = {chosen->x, chosen->y, chosen->width, chosen->height};
+    XRRFreeMonitors(monitors);
+    if (chosen) return found;
+  }
+  count = 0;
+  if (XineramaScreenInfo* heads = XineramaQueryScreens(display, &count)) {
+    ScreenRect found;
+    if (count > 0) found = {heads[0].x_org, heads[0].y_org, heads[0].width, heads[0].height};
+    XFree(heads);
+    if (found.width > 0 && found.height > 0) return found;
+  }
+  int screen = DefaultScreen(display);
+  return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
 Atom x_atom(Display* display, const char* name) { return XInternAtom(display, name, False); }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace splashlaunch {
 
 // Connects to $DISPLAY; nullptr when there is none to be had. Protocol
@@ -23,6 +25,11 @@ void on_x_connection_lost(std::function<int()> handler);
 
 // Xft.dpi when the X resources give a usable one, else 96.
 double x_dpi(Display* display);
+
+// The rectangle the splash is placed in: the RandR primary monitor (the
+// first monitor when none is primary), else the first Xinerama head, else
+// the whole X screen.
+ScreenRect x_primary_display(Display* display);
 
 // An atom by name, created when missing.
 Atom x_atom(Display* display, const char* name);

@@ -112,8 +112,10 @@ double Win32Platform::twips_per_pixel() {
   return 1440.0 / dpi;
 }
 
-PixelSize Win32Platform::screen_size() {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+// The primary monitor's top-left corner is the origin of the desktop's
+// coordinates, whatever the other monitors are.
+ScreenRect Win32Platform::primary_display() {
+  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 Colour Win32Platform::system_colour(SystemColour which) {

@@ -24,7 +24,7 @@ class Win32Platform : public Platform {
   std::string ansi_to_utf8(std::string_view bytes) const override;
 
   double twips_per_pixel() override;
-  PixelSize screen_size() override;
+  ScreenRect primary_display() override;
   Colour system_colour(SystemColour which) override;
 
   std::shared_ptr<const Picture> load_picture(const std::string& path,
