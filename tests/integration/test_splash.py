@@ -68,13 +68,16 @@ class SplashWindow(IntegrationCase):
         self.assertEqual(len(l.launches(settle=1.5)), 1)
 
     def test_clicks(self):
-        for allowed in (True, False):
-            with self.subTest(click_launches=allowed):
+        # X reports the wheel as buttons 4 to 7: scrolling is no press.
+        for allowed, button, launches in ((True, 3, True), (False, 3, False), (True, 4, False),
+                                          (True, 7, False), (True, 8, True)):
+            with self.subTest(click_launches=allowed, button=button):
                 l = self.launcher({22: "#TRUE#" if allowed else "#FALSE#", 20: "30"})
                 proc = l.start(self.display)
                 window = self.display.wait_for_window(proc.pid)
-                self.display.xdotool("mousemove", "--window", window, "50", "50", "click", "3")
-                if allowed:
+                self.display.xdotool("mousemove", "--window", window, "50", "50",
+                                     "click", str(button))
+                if launches:
                     status, err = self.finish(proc)
                     self.assertEqual(status, 0, err)
                     self.assertEqual(len(l.launches(settle=1.5)), 1)

@@ -108,6 +108,10 @@ int windows_key_code(unsigned long keysym) {
   return 0;  // some other key; the core ignores all but Esc
 }
 
+bool is_mouse_press(unsigned int x_button) {
+  return (x_button >= Button1 && x_button <= Button3) || x_button == 8 || x_button == 9;
+}
+
 SplashWindow::Geometry SplashWindow::geometry_of(const Scene& scene) {
   return {to_pixels(std::clamp(scene.window.left, -1e9, 1e9), scene.twips_per_pixel),
           to_pixels(std::clamp(scene.window.top, -1e9, 1e9), scene.twips_per_pixel),
@@ -349,7 +353,8 @@ SplashInput SplashWindow::handle(const XEvent& event) {
       return {SplashInput::Kind::key_down, windows_key_code(XLookupKeysym(&key, 0))};
     }
     case ButtonPress:
-      return {SplashInput::Kind::mouse_down, 0};
+      if (is_mouse_press(event.xbutton.button)) return {SplashInput::Kind::mouse_down, 0};
+      break;
     case ClientMessage:
       if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
         return {SplashInput::Kind::closed, 0};

@@ -87,4 +87,10 @@ class SplashWindow {
 // The key code the core expects (Windows virtual-key style; 27 is Esc).
 int windows_key_code(unsigned long keysym);
 
+// Whether a press of this X pointer button is a press for the core: the
+// left, middle and right buttons and the back and forward buttons, which
+// Windows reports as presses too. X reports each turn of a wheel as a press
+// of buttons 4 to 7; scrolling over the splash is no press.
+bool is_mouse_press(unsigned int x_button);
+
 }  // namespace splashlaunch
