@@ -6,6 +6,7 @@
 
 #include "app/failure.h"
 #include "launch/launch.h"
+#include "splash/progress.h"
 
 namespace splashlaunch {
 
@@ -158,7 +159,12 @@ void Form1::start_with(const SplashSettings& s) {
 void Form1::tick() {
   elapsed_seconds_ += 1;
   if (elapsed_seconds_ > settings_.duration.to_number() - 1) launch_target();
-  set_width(ElementId::progress, scene_.at(ElementId::progress).rect.width + progress_step_);
+  // Without a progress bar there is no step, and the hidden bar keeps its
+  // width.
+  if (progress_step_ == 0) return;
+  set_width(ElementId::progress,
+            progress_bar_width(progress_step_, elapsed_seconds_,
+                               scene_.at(ElementId::apaksa).rect.width, scene_.twips_per_pixel));
 }
 
 void Form1::launch_target() {

@@ -9,6 +9,7 @@
 #include "app/failure.h"
 #include "settings/keywords.h"
 #include "splash/form1.h"
+#include "splash/progress.h"
 
 namespace splashlaunch {
 
@@ -168,7 +169,7 @@ void Form1::lay_out_bars_and_place() {
                     "its width divided by the duration each second.");
     }
     progress_step_ = width_of(track) / duration;
-    set_width(bar, progress_step_);
+    set_width(bar, progress_bar_width(progress_step_, 0, width_of(track), tpp));
     set_left(bar, 0);
     // Set after the top, so the bar reaches 100 twips below the window and
     // its lower outline is cut off there.

@@ -58,6 +58,31 @@ class SplashWindow(IntegrationCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(l.launches(), [])
 
+    def test_bar_fills_its_track_on_the_tick_before_the_launch(self):
+        # 400 / 7 pixels a step: each tick's width comes from the count, so
+        # the bar is the whole track, not 7 x 57, on the sixth tick.
+        l = self.launcher({20: "7", 22: "#FALSE#"})
+        proc = l.start(self.display)
+        window = self.display.wait_for_window(proc.pid)
+        x, y, _, _ = self.display.geometry(window)
+        seen = []
+        while proc.poll() is None:
+            shot = self.display.screenshot()
+            if not near(shot.at(x + 100, y + 75), RED):
+                break  # the window has gone
+            # The bar's right outline is its first pixel that is not cyan.
+            width = 1 + next((px for px in range(1, 400) if not near(shot.at(x + px, y + 335), CYAN)),
+                             400)
+            if not seen or seen[-1] != width:
+                seen.append(width)
+            time.sleep(0.1)
+        status, err = self.finish(proc)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(l.launches(settle=1.0)), 1)
+        steps = [round(400 * k / 7) for k in range(1, 8)]
+        self.assertEqual(seen[-1], 400, seen)
+        self.assertTrue(set(seen) <= set(steps), "%s, want widths among %s" % (seen, steps))
+
     def test_countdown_launches_on_the_second_tick(self):
         l = self.launcher({20: "2"})
         proc = l.start(self.display)

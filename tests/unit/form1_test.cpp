@@ -115,6 +115,26 @@ TEST(Countdown, BarGrowsOneStepATick) {
   EXPECT_FALSE(run.form->on_tick());
 }
 
+// Each width comes from the tick count, so no rounding adds up: with these
+// durations a 400-pixel track was once left 4 or 15 pixels short, or
+// passed by 20.
+TEST(Countdown, BarFillsTheTrackOnTheTickBeforeTheLaunch) {
+  for (int duration : {9, 35, 42}) {
+    SplashRun run({{20, std::to_string(duration)}, {22, "#FALSE#"}});
+    ASSERT_TRUE(run.form->on_load());
+    const Rect& bar = run.form->scene().at(ElementId::progress).rect;
+    const double track = run.form->scene().at(ElementId::apaksa).rect.width;
+    ASSERT_EQ(track, 6000);
+    for (int tick = 1; tick < duration; ++tick) {
+      ASSERT_TRUE(run.form->on_tick()) << duration;
+      ASSERT_LE(bar.width, track) << duration << ", tick " << tick;
+    }
+    EXPECT_EQ(bar.width, track) << duration;
+    EXPECT_FALSE(run.form->on_tick());
+    EXPECT_EQ(run.platform.launches.size(), 1u);
+  }
+}
+
 TEST(Input, EscAndClicks) {
   {
     SplashRun run({});
