@@ -197,6 +197,22 @@ class TwoMonitors(IntegrationCase):
                     status, err = self.finish(proc)
                     self.assertEqual(status, 0, err)
 
+    def test_failure_message_is_centred_in_the_primary_display(self):
+        nested = NestedDisplay(self.display, *self.two_heads)
+        self.addCleanup(nested.close)
+        l = self.launcher()
+        os.remove(os.path.join(l.content, "splash.jpg"))
+        proc = l.start(nested)
+        window = nested.wait_for_window(proc.pid)
+        x, y, w, h = nested.geometry(window)
+        self.assertLessEqual(abs(x + w / 2 - 640), 1, (x, y, w, h))
+        self.assertLessEqual(abs(y + h / 2 - 400), 1, (x, y, w, h))
+        deadline = time.monotonic() + 20
+        while proc.poll() is None and time.monotonic() < deadline:
+            nested.xdotool("key", "--window", window, "Return", check=False)
+            time.sleep(0.2)
+        self.assertEqual(self.finish(proc)[0], 1)
+
 
 class OtherScreenDepths(IntegrationCase):
     """Screens whose pixels are not 24-bit: 16-bit TrueColor, and 8-bit with a

@@ -215,8 +215,10 @@ bool show_message_window(Display* shared, const std::string& message,
   }
 
   int screen = DefaultScreen(display);
-  int x = (DisplayWidth(display, screen) - box.width) / 2;
-  int y = (DisplayHeight(display, screen) - box.height) / 2;
+  // Centred where the splash appears, not across the seam of two monitors.
+  ScreenRect shown_on = x_primary_display(display);
+  int x = shown_on.left + (shown_on.width - box.width) / 2;
+  int y = shown_on.top + (shown_on.height - box.height) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = x_pixel(display, 0xF5F5F5);
   // Seen only without a window manager, where it sets the box off the
