@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libx11-dev libxrandr-dev libxinerama-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
+  libx11-dev libx11-xcb-dev libxcb-randr0-dev libxcb-xinerama0-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
   fonts-liberation xvfb x11-utils xdotool imagemagick xdg-utils file
 )
 test_packages=(

@@ -3,8 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xinerama.h>
-#include <X11/extensions/Xrandr.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/randr.h>
+#include <xcb/xinerama.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -73,29 +74,53 @@ double x_dpi(Display* display) {
 }
 
 ScreenRect x_primary_display(Display* display) {
-  // Each query answers in one round trip after the extension's own; a
-  // server without the extension (or, for monitors, older than RandR 1.5)
-  // answers with nothing, and the next way is tried.
-  Window root = DefaultRootWindow(display);
-  int count = 0;
-  if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
-    const XRRMonitorInfo* chosen = nullptr;
-    for (int i = 0; i < count; ++i) {
-      if (monitors[i].width <= 0 || monitors[i].height <= 0) continue;
-      if (!chosen || (monitors[i].primary && !chosen->primary)) chosen = &monitors[i];
+  // Through XCB: both extensions are asked after in one round trip, and
+  // the monitors in one more. Xlib's RandR and Xinerama libraries take two
+  // round trips more, setting up the generic events they never use here.
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  xcb_prefetch_extension_data(connection, &xcb_randr_id);
+  xcb_prefetch_extension_data(connection, &xcb_xinerama_id);
+  xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(display));
+  ScreenRect found;
+
+  // A server older than RandR 1.5 answers GetMonitors with an error.
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+  if (randr && randr->present) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(
+        connection, xcb_randr_get_monitors(connection, root, 1), &error);
+    if (reply) {
+      bool primary = false;
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+           xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t& m = *it.data;
+        if (m.width == 0 || m.height == 0) continue;
+        if (found.width == 0 || (m.primary && !primary)) {
+          found = {m.x, m.y, m.width, m.height};
+          primary = m.primary;
+        }
+      }
+      std::free(reply);
     }
-    ScreenRect found;
-    if (chosen) found = {chosen->x, chosen->y, chosen->width, chosen->height};
-    XRRFreeMonitors(monitors);
-    if (chosen) return found;
+    std::free(error);
+    if (found.width > 0) return found;
   }
-  count = 0;
-  if (XineramaScreenInfo* heads = XineramaQueryScreens(display, &count)) {
-    ScreenRect found;
-    if (count > 0) found = {heads[0].x_org, heads[0].y_org, heads[0].width, heads[0].height};
-    XFree(heads);
+
+  const xcb_query_extension_reply_t* xinerama =
+      xcb_get_extension_data(connection, &xcb_xinerama_id);
+  if (xinerama && xinerama->present) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_xinerama_query_screens_reply_t* reply = xcb_xinerama_query_screens_reply(
+        connection, xcb_xinerama_query_screens(connection), &error);
+    if (reply && xcb_xinerama_query_screens_screen_info_length(reply) > 0) {
+      const xcb_xinerama_screen_info_t& head = *xcb_xinerama_query_screens_screen_info(reply);
+      found = {head.x_org, head.y_org, head.width, head.height};
+    }
+    std::free(reply);
+    std::free(error);
     if (found.width > 0 && found.height > 0) return found;
   }
+
   int screen = DefaultScreen(display);
   return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
