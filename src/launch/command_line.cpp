@@ -40,11 +40,9 @@ std::vector<std::string> split_command_line(const std::string& line) {
   std::vector<std::string> args;
   std::size_t i = 0, n = line.size();
 
-  while (i < n && is_blank(line[i])) ++i;
-  if (i == n) return args;
-
-  // The program name: quotes group, backslashes are plain characters (a
-  // Windows path cannot hold a quote, so the runtime never escapes one here).
+  // The program name starts at the first character: a line that begins with
+  // a blank names the empty program. Quotes group and are dropped;
+  // backslashes are plain characters, as no Windows path holds a quote.
   {
     std::string program;
     bool in_quotes = false;
@@ -85,7 +83,7 @@ std::vector<std::string> split_command_line(const std::string& line) {
       }
       if (c == '"') {
         if (in_quotes && i + 1 < n && line[i + 1] == '"') {
-          arg += '"';  // "" inside quotes is one literal quote
+          arg += '"';  // "" inside quotes is one literal quote, still inside
           i += 2;
           continue;
         }

@@ -75,78 +75,124 @@ std::string describe_field(const char* name, int item, const SettingValue& v,
   throw Failure(msg);
 }
 
-// A piece joined from the program's folder is one path. When the folder
-// holds a blank it is quoted, so the command line neither splits it nor lets
-// a shorter path ("C:\Program.exe") run in its place.
-std::string folder_piece(const std::string& folder, bool is_program, const SettingValue& joined) {
-  std::string piece = joined.to_text();
-  if (folder.find_first_of(" \t") == std::string::npos) return piece;
-  if (is_program) return "\"" + piece + "\"";
-  return quote_argument(piece);
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool holds_blank(const std::string& s) { return s.find_first_of(" \t") != std::string::npos; }
+
+std::string item_name(const SettingValue& v, const char* fallback) {
+  return v.origin().empty() ? std::string(fallback) : v.origin();
+}
+
+// A target joined from the folder is one path, whatever holds the blank or
+// the quote: the folder or the name.
+std::string target_piece(const SettingValue& folder_sep, const SettingValue& target) {
+  return quote_argument(join(folder_sep, target).to_text());
+}
+
+// The program joined from the folder, found the way CreateProcess reads an
+// unquoted program name but never outside the folder, so that no shorter
+// path ("C:\Program.exe") can win and "viewer --fullscreen" keeps its
+// argument. A program's name takes no escapes, so it is quoted for its
+// blanks only.
+std::string program_piece(const SettingValue& folder_sep, const SettingValue& shell_program,
+                          const ProgramExists& program_exists) {
+  const std::string head = folder_sep.text();
+  const std::string written = join(folder_sep, shell_program).to_text().substr(head.size());
+  std::size_t end = written.size();
+  for (std::size_t i = 1; i < written.size(); ++i) {
+    if (is_blank(written[i]) && program_exists(head + written.substr(0, i))) {
+      end = i;
+      break;
+    }
+  }
+  std::string program = head + written.substr(0, end);
+  if (program.find('"') != std::string::npos) {
+    throw Failure(item_name(shell_program, "shell_program (item 6)") + ": the program " +
+                  quoted(program) +
+                  " holds a double quote, which the program's name in a command line cannot "
+                  "carry. Under \"project\" the launcher finds the program in its folder and "
+                  "quotes it itself: write the name without quotes, then its arguments.");
+  }
+  return (holds_blank(program) ? "\"" + program + "\"" : program) + written.substr(end);
 }
 
 }  // namespace
 
-LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder, char separator) {
-  bool without_shell = s.launch_mode.is_keyword(keyword::without_shell);
-  bool with_shell = s.launch_mode.is_keyword(keyword::with_shell);
-  bool target_current = s.target_location.is_keyword(keyword::current);
-  bool target_project = s.target_location.is_keyword(keyword::project);
-  bool program_current = s.shell_program_location.is_keyword(keyword::current);
-  bool program_project = s.shell_program_location.is_keyword(keyword::project);
+const std::array<LaunchRule, 6> launch_rules = {{
+    // rule, launch_mode, shell_program_location, target_location,
+    //   what is started, with shell_program, with target_file
+    {1, keyword::without_shell, nullptr, keyword::current,  //
+     LaunchRequest::Kind::shell_open, Piece::none, Piece::as_written},
+    {2, keyword::without_shell, nullptr, keyword::project,  //
+     LaunchRequest::Kind::shell_open, Piece::none, Piece::from_folder},
+    {3, keyword::with_shell, keyword::current, keyword::current,  //
+     LaunchRequest::Kind::command_line, Piece::as_written, Piece::as_written},
+    {4, keyword::with_shell, keyword::project, keyword::current,  //
+     LaunchRequest::Kind::command_line, Piece::from_folder, Piece::as_written},
+    {5, keyword::with_shell, keyword::current, keyword::project,  //
+     LaunchRequest::Kind::command_line, Piece::as_written, Piece::from_folder},
+    {6, keyword::with_shell, keyword::project, keyword::project,  //
+     LaunchRequest::Kind::command_line, Piece::from_folder, Piece::from_folder},
+}};
 
-  int rule = 0;
-  if (without_shell && target_current)
-    rule = 1;
-  else if (without_shell && target_project)
-    rule = 2;
-  else if (with_shell && program_current && target_current)
-    rule = 3;
-  else if (with_shell && program_project && target_current)
-    rule = 4;
-  else if (with_shell && program_current && target_project)
-    rule = 5;
-  else if (with_shell && program_project && target_project)
-    rule = 6;
-  if (rule == 0) no_rule(s);
+const LaunchRule* match_launch_rule(const SplashSettings& s) {
+  for (const LaunchRule& rule : launch_rules) {
+    if (s.launch_mode.is_keyword(rule.launch_mode) &&
+        (rule.shell_program_location == nullptr ||
+         s.shell_program_location.is_keyword(rule.shell_program_location)) &&
+        s.target_location.is_keyword(rule.target_location)) {
+      return &rule;
+    }
+  }
+  return nullptr;
+}
+
+LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder, char separator,
+                             const ProgramExists& program_exists) {
+  const LaunchRule* rule = match_launch_rule(s);
+  if (rule == nullptr) no_rule(s);
 
   LaunchRequest request;
-  request.rule = rule;
+  request.rule = rule->number;
+  request.kind = rule->kind;
   request.show_command = s.window_state.to_integer();
 
   SettingValue target = native_name(s.target_file, separator);
   SettingValue program = native_name(s.shell_program, separator);
   SettingValue folder_sep = text_value(folder + separator);
 
-  if (rule == 1) {
-    request.kind = LaunchRequest::Kind::shell_open;
-    request.what = target.to_text();
-    return request;
-  }
-  if (rule == 2) {
-    request.kind = LaunchRequest::Kind::shell_open;
-    request.what = join(folder_sep, target).to_text();
+  if (rule->kind == LaunchRequest::Kind::shell_open) {
+    request.what =
+        rule->target == Piece::from_folder ? join(folder_sep, target).to_text() : target.to_text();
     return request;
   }
 
-  request.kind = LaunchRequest::Kind::command_line;
-  SettingValue line;
-  if (rule == 3 || rule == 5) {
-    line = program;
-  } else {
-    line = text_value(folder_piece(folder, true, join(folder_sep, program)));
+  SettingValue line = program;
+  if (rule->program == Piece::from_folder) {
+    if (folder.find('"') != std::string::npos) {
+      throw Failure("The program's folder " + quoted(folder) + " holds a double quote. Rule " +
+                    std::to_string(rule->number) +
+                    " joins shell_program (item 6) to that folder, and the program's name in a "
+                    "command line cannot carry a double quote. Move the launcher to a folder "
+                    "whose name has none.");
+    }
+    line = text_value(program_piece(folder_sep, program, program_exists));
   }
   line = join(line, text_value(" "));
-  if (rule == 3 || rule == 4) {
-    line = join(line, target);
-  } else {
-    line = join(line, text_value(folder_piece(folder, false, join(folder_sep, target))));
-  }
+  request.target_at = line.to_text().size();
+  line =
+      join(line, rule->target == Piece::from_folder ? text_value(target_piece(folder_sep, target))
+                                                    : target);
   request.what = line.to_text();
+  // A numeric join leaves no target piece of its own to point at.
+  if (line.kind() != SettingValue::Kind::text) request.target_at = 0;
 
-  if (split_command_line(request.what).empty()) {
-    throw Failure(s.shell_program.origin() + ": the command line " + quoted(request.what) +
-                  " names no program to run.");
+  if (split_command_line(request.what).front().empty()) {
+    throw Failure(item_name(s.shell_program, "shell_program (item 6)") + ": " +
+                  s.shell_program.describe() + " names no program: the command line " +
+                  quoted(request.what) +
+                  " begins with a blank or with an empty name in quotes, and Windows starts "
+                  "nothing for it. Write the name or path of the program to run in item 6.");
   }
   return request;
 }

@@ -98,8 +98,15 @@ class Platform {
   // layout has a fault.
   virtual void prepare_window(const Scene&) {}
 
-  // Opens `file` with the desktop's association. Returns once the open has
-  // been handed over; throws when it cannot be.
+  // Whether `path` names a file that a command line could start: on
+  // Windows also with ".exe" added when the name has no extension. The
+  // launch rules ask it to find where a program's name ends.
+  virtual bool program_file_exists(const std::string& path) = 0;
+
+  // Opens `file` with the desktop's association. Throws when the open cannot
+  // be handed over. A back end whose opener reports its outcome only later
+  // may tell the user of a failure once the window is gone (run() then
+  // returns 1).
   virtual void shell_open(const std::string& file, int show_command) = 0;
   // Starts `command_line` (Windows-style quoting) as a new process, without
   // waiting for it.

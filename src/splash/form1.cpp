@@ -168,8 +168,9 @@ void Form1::tick() {
 }
 
 void Form1::launch_target() {
-  LaunchRequest request =
-      resolve_launch(settings_, platform_.program_location().folder, platform_.path_separator());
+  LaunchRequest request = resolve_launch(
+      settings_, platform_.program_location().folder, platform_.path_separator(),
+      [this](const std::string& path) { return platform_.program_file_exists(path); });
   if (request.kind == LaunchRequest::Kind::shell_open) {
     platform_.shell_open(request.what, request.show_command);
   } else {

@@ -55,6 +55,9 @@ class FuzzPlatform : public Platform {
     if (!picture) throw Failure("The splash picture " + quoted(path) + " is missing.");
     return std::make_shared<FuzzPicture>(picture->width, picture->height);
   }
+  // No program lies in the folder: a joined shell_program is the program
+  // as a whole.
+  bool program_file_exists(const std::string&) override { return false; }
   void shell_open(const std::string&, int) override { ++launches; }
   void start_command_line(const std::string&, int) override { ++launches; }
 

@@ -96,19 +96,18 @@ std::string native(const SettingValue& v, char separator) {
   return t;
 }
 
-// A piece joined from a folder that holds a blank must come back from the
-// split as one argument, exactly as joined.
+// A piece joined from the folder must come back from the split as one
+// argument, exactly as joined, whatever blanks or quotes it holds.
 void check_launch(const SplashSettings& s, const std::string& folder, char separator) {
   LaunchRequest r;
   try {
-    r = resolve_launch(s, folder, separator);
+    r = resolve_launch(s, folder, separator, [](const std::string&) { return false; });
   } catch (const Failure&) {
     return;
   }
   if (r.kind != LaunchRequest::Kind::command_line) return;
   std::vector<std::string> args = split_command_line(r.what);
-  if (args.empty()) finding("a command line without a program was accepted");
-  if (folder.find_first_of(" \t") == std::string::npos) return;
+  if (args[0].empty()) finding("a command line without a program was accepted");
 
   std::string program = native(s.shell_program, separator);
   bool plain_program = program.find('"') == std::string::npos &&

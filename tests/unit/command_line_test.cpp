@@ -13,9 +13,6 @@ TEST(SplitCommandLine, WindowsRuntimeRules) {
     Args expected;
   } cases[] = {
       {"notepad readme.txt", {"notepad", "readme.txt"}},
-      {"  a   b\tc  ", {"a", "b", "c"}},
-      {"", {}},
-      {"   ", {}},
       {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
       {"p \"a b\" c", {"p", "a b", "c"}},
       {"p a\"b c\"d", {"p", "ab cd"}},
@@ -24,10 +21,33 @@ TEST(SplitCommandLine, WindowsRuntimeRules) {
       {"p a\\\"b", {"p", "a\"b"}},
       {"p a\\\\\"b c\"", {"p", "a\\b c"}},
       {"p a\\\\\\\"b", {"p", "a\\\"b"}},
-      {"p \"a\"\"b\"", {"p", "a\"b"}},
+      {"p a\\\\\\\"b \"c\\\\\" d", {"p", "a\\\"b", "c\\", "d"}},
       {"p \"unterminated arg", {"p", "unterminated arg"}},
-      // The program name takes quotes but no backslash escapes.
+      // A leading blank is an empty program name, and what follows are
+      // arguments; an empty line is an empty program name alone.
+      {"  a   b\tc  ", {"", "a", "b", "c"}},
+      {" readme.txt", {"", "readme.txt"}},
+      {"\tp a", {"", "p", "a"}},
+      {"", {""}},
+      {"   ", {""}},
+      // The program name takes quotes but no backslash escapes: \" is a
+      // folder's backslash and a quote that groups, """ three quotes.
       {"C:\\dir\\\"x y\" z", {"C:\\dir\\x y", "z"}},
+      {"\"C:\\My Apps\\\" readme.txt", {"C:\\My Apps\\", "readme.txt"}},
+      {"\"\"\"p q\"\"\" r", {"p q", "r"}},
+      {"\"a\"\"b\" c", {"ab", "c"}},
+      // Text after a closing quote belongs to the same name or argument.
+      {"\"a b\"c d", {"a bc", "d"}},
+      {"p \"a b\"c", {"p", "a bc"}},
+      {"p \"a\"b\"c d\" e", {"p", "abc d", "e"}},
+      // "" inside quotes is one literal quote and the quotes go on.
+      {"p \"a\"\"b\"", {"p", "a\"b"}},
+      {"p \"a\"\"b c\"", {"p", "a\"b c"}},
+      // Runs of quotes.
+      {"p \"\"\"\"", {"p", "\""}},
+      {"p \"\"\"\"\"\"", {"p", "\"\""}},
+      {"p a\"\"\"b", {"p", "a\"b"}},
+      {"p \"\"\"a\"\"\" b", {"p", "\"a\"", "b"}},
       // Nothing a shell would read means anything here.
       {"p ; | & $(id) > * `x` 'q'", {"p", ";", "|", "&", "$(id)", ">", "*", "`x`", "'q'"}},
   };

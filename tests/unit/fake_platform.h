@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class FakePlatform : public Platform {
   // Pictures by path; a path not listed fails to load.
   std::map<std::string, PixelSize> pictures;
   bool fail_start = false;
+  // Files a command line could start, by path.
+  std::set<std::string> programs;
 
   struct Launch {
     std::string kind;  // "open" or "run"
@@ -71,6 +74,7 @@ class FakePlatform : public Platform {
     if (it == pictures.end()) throw Failure("The splash picture " + quoted(path) + " is missing.");
     return std::make_shared<FakePicture>(it->second.width, it->second.height);
   }
+  bool program_file_exists(const std::string& path) override { return programs.count(path) > 0; }
   void shell_open(const std::string& file, int show) override {
     if (fail_start) throw Failure("cannot open " + file);
     launches.push_back({"open", file, show});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/failure.h"
 #include "launch/launch.h"
 
@@ -18,6 +20,24 @@ SplashSettings settings(const char* mode, const char* program_location, const ch
   s.target_file = target;
   s.window_state = SettingValue::make_number(1);
   return s;
+}
+
+// The launch rules as the launcher applies them, with `files` the paths a
+// command line could start.
+LaunchRequest resolve(const SplashSettings& s, const std::string& folder, char separator,
+                      const std::set<std::string>& files = {}) {
+  return resolve_launch(s, folder, separator,
+                        [&files](const std::string& path) { return files.count(path) > 0; });
+}
+
+std::string failure_of(const SplashSettings& s, const std::string& folder,
+                       const std::set<std::string>& files = {}) {
+  try {
+    resolve(s, folder, '/', files);
+  } catch (const Failure& f) {
+    return f.what();
+  }
+  return "(no failure)";
 }
 
 TEST(ResolveLaunch, SixRules) {
@@ -52,9 +72,9 @@ TEST(ResolveLaunch, SixRules) {
        "notepad \"/opt/My Apps/readme.txt\""},
   };
   for (const Case& c : cases) {
-    LaunchRequest r = resolve_launch(
-        settings(c.mode, c.program_at, c.target_at, text("notepad"), text("readme.txt")), c.folder,
-        c.sep);
+    LaunchRequest r =
+        resolve(settings(c.mode, c.program_at, c.target_at, text("notepad"), text("readme.txt")),
+                c.folder, c.sep);
     EXPECT_EQ(r.rule, c.rule) << c.what;
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_EQ(r.what, c.what);
@@ -64,13 +84,195 @@ TEST(ResolveLaunch, SixRules) {
 TEST(ResolveLaunch, NamesAsTheSettingsGiveThem) {
   // An author's own arguments in shell_program keep working under "current".
   auto s = settings("with shell", "current", "current", text("viewer --full"), text("a b.txt"));
-  EXPECT_EQ(resolve_launch(s, "/opt", '/').what, "viewer --full a b.txt");
+  EXPECT_EQ(resolve(s, "/opt", '/').what, "viewer --full a b.txt");
   // On Linux a backslash is a folder separator, so one folder serves both.
   s = settings("with shell", "project", "project", text("bin\\tool"), text("docs\\a.txt"));
-  EXPECT_EQ(resolve_launch(s, "/opt/demo", '/').what, "/opt/demo/bin/tool /opt/demo/docs/a.txt");
+  EXPECT_EQ(resolve(s, "/opt/demo", '/').what, "/opt/demo/bin/tool /opt/demo/docs/a.txt");
   // Empty items add nothing.
   s = settings("without shell", "", "project", SettingValue(), SettingValue());
-  EXPECT_EQ(resolve_launch(s, "/opt/demo", '/').what, "/opt/demo/");
+  EXPECT_EQ(resolve(s, "/opt/demo", '/').what, "/opt/demo/");
+}
+
+TEST(ResolveLaunch, PiecesJoinedFromTheFolder) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    int rule;
+    const char* folder;
+    char sep;
+    const char* program;
+    const char* target;
+    std::set<std::string> files;
+    const char* line;
+    Args argv;
+  } cases[] = {
+      // A target joined to the folder is one path, whatever holds the blank.
+      {5,
+       "/opt/demo",
+       '/',
+       "notepad",
+       "my file.txt",
+       {},
+       "notepad \"/opt/demo/my file.txt\"",
+       {"notepad", "/opt/demo/my file.txt"}},
+      {5,
+       "/opt/a\tb",
+       '/',
+       "notepad",
+       "readme.txt",
+       {},
+       "notepad \"/opt/a\tb/readme.txt\"",
+       {"notepad", "/opt/a\tb/readme.txt"}},
+      // ... and a quote in it is escaped, in a folder with a blank or not.
+      {5,
+       "/opt/My Apps",
+       '/',
+       "notepad",
+       "say \"hi\".txt",
+       {},
+       "notepad \"/opt/My Apps/say \\\"hi\\\".txt\"",
+       {"notepad", "/opt/My Apps/say \"hi\".txt"}},
+      {5,
+       "/opt/demo",
+       '/',
+       "notepad",
+       "a\"b.txt",
+       {},
+       "notepad \"/opt/demo/a\\\"b.txt\"",
+       {"notepad", "/opt/demo/a\"b.txt"}},
+      {5,
+       "/opt/x\"y",
+       '/',
+       "notepad",
+       "readme.txt",
+       {},
+       "notepad \"/opt/x\\\"y/readme.txt\"",
+       {"notepad", "/opt/x\"y/readme.txt"}},
+      {6,
+       "/opt/a\tb",
+       '/',
+       "viewer",
+       "readme.txt",
+       {},
+       "\"/opt/a\tb/viewer\" \"/opt/a\tb/readme.txt\"",
+       {"/opt/a\tb/viewer", "/opt/a\tb/readme.txt"}},
+      // A program joined to the folder ends where the first existing file
+      // does, and the rest are its arguments, in folders with and without a
+      // blank.
+      {4,
+       "/opt/demo",
+       '/',
+       "viewer --fullscreen",
+       "readme.txt",
+       {"/opt/demo/viewer"},
+       "/opt/demo/viewer --fullscreen readme.txt",
+       {"/opt/demo/viewer", "--fullscreen", "readme.txt"}},
+      {6,
+       "/opt/My Apps",
+       '/',
+       "viewer --fullscreen",
+       "readme.txt",
+       {"/opt/My Apps/viewer"},
+       "\"/opt/My Apps/viewer\" --fullscreen \"/opt/My Apps/readme.txt\"",
+       {"/opt/My Apps/viewer", "--fullscreen", "/opt/My Apps/readme.txt"}},
+      {4,
+       "/opt/demo",
+       '/',
+       "my viewer",
+       "readme.txt",
+       {"/opt/demo/my viewer"},
+       "\"/opt/demo/my viewer\" readme.txt",
+       {"/opt/demo/my viewer", "readme.txt"}},
+      {4,
+       "/opt/demo",
+       '/',
+       "my viewer -t \"a b\"",
+       "readme.txt",
+       {"/opt/demo/my viewer"},
+       "\"/opt/demo/my viewer\" -t \"a b\" readme.txt",
+       {"/opt/demo/my viewer", "-t", "a b", "readme.txt"}},
+      // Shortest first, as CreateProcess tries them.
+      {4,
+       "/opt/demo",
+       '/',
+       "my viewer x",
+       "readme.txt",
+       {"/opt/demo/my", "/opt/demo/my viewer"},
+       "/opt/demo/my viewer x readme.txt",
+       {"/opt/demo/my", "viewer", "x", "readme.txt"}},
+      // When nothing exists the whole is the program, and the start fails
+      // naming it.
+      {4,
+       "/opt/demo",
+       '/',
+       "viewer --fullscreen",
+       "readme.txt",
+       {},
+       "\"/opt/demo/viewer --fullscreen\" readme.txt",
+       {"/opt/demo/viewer --fullscreen", "readme.txt"}},
+      // Windows: a shorter path outside the folder never wins.
+      {6,
+       "C:\\Program Files\\Demo",
+       '\\',
+       "viewer --full",
+       "readme.txt",
+       {"C:\\Program Files\\Demo\\viewer"},
+       "\"C:\\Program Files\\Demo\\viewer\" --full \"C:\\Program Files\\Demo\\readme.txt\"",
+       {"C:\\Program Files\\Demo\\viewer", "--full", "C:\\Program Files\\Demo\\readme.txt"}},
+      // As written stays as written.
+      {3,
+       "/opt/demo",
+       '/',
+       "viewer --full",
+       "a b.txt",
+       {},
+       "viewer --full a b.txt",
+       {"viewer", "--full", "a", "b.txt"}},
+      {4,
+       "/opt/demo",
+       '/',
+       "viewer",
+       "a b.txt",
+       {"/opt/demo/viewer"},
+       "/opt/demo/viewer a b.txt",
+       {"/opt/demo/viewer", "a", "b.txt"}},
+  };
+  const char* locations[] = {nullptr, nullptr, nullptr, "current", "project", "current", "project"};
+  const char* target_locations[] = {nullptr,   nullptr,   nullptr,  "current",
+                                    "current", "project", "project"};
+  for (const Case& c : cases) {
+    auto s = settings("with shell", locations[c.rule], target_locations[c.rule], text(c.program),
+                      text(c.target));
+    LaunchRequest r = resolve(s, c.folder, c.sep, c.files);
+    EXPECT_EQ(r.rule, c.rule) << c.line;
+    EXPECT_EQ(r.what, c.line);
+    EXPECT_EQ(split_command_line(r.what), c.argv) << c.line;
+  }
+}
+
+TEST(ResolveLaunch, CommandLinesThatCannotBeMade) {
+  struct Case {
+    const char* program_at;
+    const char* folder;
+    const char* program;
+    std::vector<const char*> needles;
+  } cases[] = {
+      // An empty program name would start nothing on Windows, and on Linux
+      // the target itself.
+      {"current",
+       "/opt/demo",
+       "",
+       {"shell_program (item 6): \"\" names no program", "\" /opt/demo/t\""}},
+      {"current", "/opt/demo", "   ", {"shell_program (item 6): \"   \"", "begins with a blank"}},
+      {"current", "/opt/demo", "\"\" viewer", {"shell_program (item 6)", "names no program"}},
+      // A program's name cannot carry a double quote.
+      {"project", "/opt/x\"y", "viewer", {"folder \"/opt/x\"y\"", "double quote"}},
+      {"project", "/opt/demo", "\"my viewer\" --full", {"shell_program (item 6)", "double quote"}},
+  };
+  for (const Case& c : cases) {
+    std::string m = failure_of(
+        settings("with shell", c.program_at, "project", text(c.program), text("t")), c.folder);
+    for (const char* needle : c.needles) EXPECT_NE(m.find(needle), std::string::npos) << m;
+  }
 }
 
 TEST(ResolveLaunch, NoRuleMatchesIsAFailureNamingTheKeywords) {
@@ -84,7 +286,7 @@ TEST(ResolveLaunch, NoRuleMatchesIsAFailureNamingTheKeywords) {
   };
   for (const Case& c : cases) {
     try {
-      resolve_launch(settings(c.mode, c.program_at, c.target_at, text("p"), text("t")), "/", '/');
+      resolve(settings(c.mode, c.program_at, c.target_at, text("p"), text("t")), "/", '/');
       ADD_FAILURE() << c.mode;
     } catch (const Failure& f) {
       std::string m = f.what();
@@ -107,15 +309,15 @@ TEST(ResolveLaunch, ShowCommand) {
   for (const Case& c : cases) {
     auto s = settings("without shell", "", "current", text(""), text("a.txt"));
     s.window_state = c.state;
-    EXPECT_EQ(resolve_launch(s, "/", '/').show_command, c.expected);
+    EXPECT_EQ(resolve(s, "/", '/').show_command, c.expected);
   }
   auto s = settings("without shell", "", "current", text(""), text("a.txt"));
   s.window_state = text("max");
-  EXPECT_THROW(resolve_launch(s, "/", '/'), Failure);
+  EXPECT_THROW(resolve(s, "/", '/'), Failure);
   // ... but only when a rule matches.
   s.launch_mode = text("nothing");
   try {
-    resolve_launch(s, "/", '/');
+    resolve(s, "/", '/');
   } catch (const Failure& f) {
     EXPECT_NE(std::string(f.what()).find("no launch rule"), std::string::npos);
   }
@@ -127,7 +329,7 @@ TEST(ResolveLaunch, NumbersInJoins) {
   // A number joined to the folder cannot be added to it.
   auto s = settings("with shell", "project", "current", five, text("a.txt"));
   try {
-    resolve_launch(s, "/opt/demo", '/');
+    resolve(s, "/opt/demo", '/');
     ADD_FAILURE();
   } catch (const Failure& f) {
     EXPECT_NE(std::string(f.what()).find("QRS.dat item 6 (shell_program): 5"), std::string::npos)
@@ -135,13 +337,13 @@ TEST(ResolveLaunch, NumbersInJoins) {
   }
   // Under rule 1 the target is only taken to text.
   s = settings("without shell", "", "current", text(""), SettingValue::make_number(42));
-  EXPECT_EQ(resolve_launch(s, "/", '/').what, "42");
+  EXPECT_EQ(resolve(s, "/", '/').what, "42");
   // Text that spells a number adds to a number.
   s = settings("with shell", "current", "current", text("12"), SettingValue::make_number(3));
-  EXPECT_EQ(resolve_launch(s, "/", '/').what, "15");
+  EXPECT_EQ(resolve(s, "/", '/').what, "15");
   // Nothing to run is a failure, not an empty start.
   s = settings("with shell", "current", "current", text(""), text(""));
-  EXPECT_THROW(resolve_launch(s, "/", '/'), Failure);
+  EXPECT_THROW(resolve(s, "/", '/'), Failure);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ class CheckPlatform : public Platform {
   std::shared_ptr<const Picture> load_picture(const std::string& path,
                                               std::optional<PixelSize> shown_size,
                                               PixelSize visible) override;
+  bool program_file_exists(const std::string& path) override {
+    return linux_.program_file_exists(path);
+  }
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
   void report_failure(const std::string& message) override { failures.push_back(message); }
