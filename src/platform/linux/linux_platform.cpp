@@ -16,6 +16,10 @@ namespace splashlaunch {
 namespace {
 
 constexpr std::chrono::milliseconds tick_interval{1000};
+// How long xdg-open is given to fail before it counts as handed over: it
+// finds no application within a fraction of a second, while one it starts
+// in the foreground keeps it running.
+constexpr std::chrono::milliseconds opener_wait{2000};
 
 }  // namespace
 
@@ -83,9 +87,11 @@ std::shared_ptr<const Picture> LinuxPlatform::load_picture(const std::string& pa
   return load_picture_file(path, shown_size, visible);
 }
 
+bool LinuxPlatform::program_file_exists(const std::string& path) { return is_file(path); }
+
 // Linux has no window state to hand a new process, so show_command goes
 // unused here.
-void LinuxPlatform::shell_open(const std::string& file, int) { linux_shell_open(file); }
+void LinuxPlatform::shell_open(const std::string& file, int) { opener_ = linux_shell_open(file); }
 
 void LinuxPlatform::start_command_line(const std::string& command_line, int) {
   linux_start_command_line(command_line);
@@ -146,7 +152,18 @@ int LinuxPlatform::finish(WindowEvents& events) {
   display_ = nullptr;
   on_x_connection_lost(nullptr);
   events_ = nullptr;
-  return events.exit_status();
+  int status = events.exit_status();
+  // Only now that the splash is gone: a wait while it still showed would
+  // look like a hang.
+  if (opener_) {
+    std::optional<std::string> failure = opener_->outcome(opener_wait);
+    opener_.reset();
+    if (failure) {
+      report_failure(*failure);
+      status = 1;
+    }
+  }
+  return status;
 }
 
 int LinuxPlatform::run(WindowEvents& events) {

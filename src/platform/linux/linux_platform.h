@@ -13,6 +13,7 @@
 namespace splashlaunch {
 
 class SplashWindow;
+class StartedOpener;
 
 class LinuxPlatform : public Platform {
  public:
@@ -37,6 +38,8 @@ class LinuxPlatform : public Platform {
                                               std::optional<PixelSize> shown_size,
                                               PixelSize visible) override;
 
+  bool program_file_exists(const std::string& path) override;
+  // xdg-open's failure is told once the window is gone; see finish().
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
 
@@ -60,6 +63,7 @@ class LinuxPlatform : public Platform {
   std::unique_ptr<SplashWindow> window_;
   WindowEvents* events_ = nullptr;
   bool reporting_failure_ = false;
+  std::unique_ptr<StartedOpener> opener_;
 };
 
 }  // namespace splashlaunch
