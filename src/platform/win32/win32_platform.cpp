@@ -136,14 +136,28 @@ std::shared_ptr<const Picture> Win32Platform::load_picture(const std::string& pa
   return load_wic_picture(path, shown_size, visible);
 }
 
+bool Win32Platform::program_file_exists(const std::string& path) {
+  auto is_file = [](const std::wstring& name) {
+    DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  };
+  const std::wstring wide = to_wide(path);
+  if (is_file(wide)) return true;
+  // CreateProcess adds ".exe" to a name without an extension.
+  std::size_t name_start = wide.find_last_of(L"\\/");
+  name_start = name_start == std::wstring::npos ? 0 : name_start + 1;
+  return wide.find(L'.', name_start) == std::wstring::npos && is_file(wide + L".exe");
+}
+
 void Win32Platform::shell_open(const std::string& file, int show_command) {
   const std::wstring wide_file = to_wide(file);
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
   // The program ends right after this returns, so the open must be handed
-  // over completely first; and no dialog of the shell's own may come up
-  // behind the splash: a failure is reported by the program, with its reason.
-  info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  // over completely first. Windows' own dialogs stay: for a type without an
+  // association it offers the choice of a program, as it does for any
+  // other program's open.
+  info.fMask = SEE_MASK_NOASYNC;
   info.hwnd = window_;
   info.lpVerb = L"open";
   info.lpFile = wide_file.c_str();
@@ -152,8 +166,11 @@ void Win32Platform::shell_open(const std::string& file, int show_command) {
   info.nShow = show_command;
   SetLastError(ERROR_SUCCESS);
   if (!ShellExecuteExW(&info)) {
-    throw Failure("Cannot open " + quoted(file) + " (target_file, item 4): " +
-                  system_reason(shell_error(info)));
+    DWORD error = shell_error(info);
+    // Windows has told the user already, or the user chose to open nothing.
+    seen_ = error == ERROR_CANCELLED ? Seen::cancelled : Seen::shown_by_windows;
+    throw Failure("Cannot open " + quoted(file) +
+                  " (target_file, item 4): " + system_reason(error));
   }
 }
 
@@ -176,7 +193,11 @@ void Win32Platform::start_command_line(const std::string& command_line, int show
 }
 
 void Win32Platform::report_failure(const std::string& message) {
+  Seen seen = seen_;
+  seen_ = Seen::nothing;
+  if (seen == Seen::cancelled) return;
   write_to_standard_error(message);
+  if (seen == Seen::shown_by_windows) return;
   // Over the splash when it shows. A hidden or tool window as owner would
   // leave the box without a taskbar button, easy to lose behind other
   // windows, so then the box stands on its own.

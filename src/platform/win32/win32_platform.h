@@ -31,6 +31,7 @@ class Win32Platform : public Platform {
                                               std::optional<PixelSize> shown_size,
                                               PixelSize visible) override;
 
+  bool program_file_exists(const std::string& path) override;
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
 
@@ -53,6 +54,10 @@ class Win32Platform : public Platform {
   WindowEvents* events_ = nullptr;
   bool in_handler_ = false;
   bool ended_ = false;
+  // What the user has seen of the failure about to be reported: Windows'
+  // own dialog, or their own cancelling of it, is not followed by a box.
+  enum class Seen { nothing, shown_by_windows, cancelled };
+  Seen seen_ = Seen::nothing;
 };
 
 }  // namespace splashlaunch
