@@ -2,6 +2,7 @@
 // looked for.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,10 +14,6 @@
 namespace splashlaunch::check {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-}  // namespace
 
 std::string show_meaning(int show_command) {
   switch (show_command) {
@@ -127,6 +124,31 @@ void check_program(const std::string& program_name, bool from_folder,
   }
 }
 
+// What xdg-open will find for the file's type: a warning when the desktop
+// associates no application with it.
+void check_association(const fs::path& file, const std::string& name,
+                       std::vector<Finding>& findings) {
+  std::optional<std::string> type =
+      run_for_output({"xdg-mime", "query", "filetype", file.string()});
+  if (!type) return;
+  type->erase(type->find_last_not_of(" \t\r\n") + 1);
+  type->erase(std::min(type->find(';'), type->size()));
+  if (type->empty()) return;
+  std::optional<std::string> application = run_for_output({"xdg-mime", "query", "default", *type});
+  if (!application || application->find_first_not_of(" \t\r\n") != std::string::npos) return;
+  findings.push_back(finding(
+      Severity::warning, "no_application", 4, name,
+      splashlaunch::quoted(name) + " is of type " + *type +
+          ", and no desktop application is set to open that type here (xdg-mime query default " +
+          *type +
+          " names none). xdg-open then tries a web browser, and where there is none it "
+          "fails, which the launcher reports.",
+      "Set an application for " + *type +
+          " in the desktop's settings (or: xdg-mime default "
+          "APPLICATION.desktop " +
+          *type + "), or launch the file \"with shell\" with a program."));
+}
+
 std::string when_text(const Outcome& o) {
   if (o.launch_tick == 0) return "at once, without a splash";
   std::string click = o.click_launches ? ", or at once on a mouse press on the splash" : "";
@@ -146,7 +168,10 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   LaunchPlan plan;
   LaunchRequest request;
   try {
-    request = resolve_launch(settings, program.folder, '/');
+    request = resolve_launch(settings, program.folder, '/', [](const std::string& path) {
+      std::error_code ec;
+      return fs::is_regular_file(path, ec);
+    });
   } catch (const Failure&) {
     return plan;  // already a finding
   }
@@ -167,28 +192,37 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
     if (!find_on_search_path("xdg-open")) {
       findings.push_back({Severity::warning, "no_file_opener", 48, "launch_mode",
                           "\"without shell\"",
-                          "xdg-open, which opens a file with its program, is not installed here; "
-                          "on this machine the launcher would fail.",
+                          "xdg-open, which opens a file with its program, is not installed here "
+                          "(or lies in no absolute folder of PATH); on this machine the launcher "
+                          "would fail.",
                           "Install xdg-utils."});
+    } else if (!request.what.empty() && !looks_like_url(request.what)) {
+      fs::path file =
+          fs::path(request.what).is_absolute() ? fs::path(request.what) : current / request.what;
+      if (path_exists(file)) check_association(file, request.what, findings);
     }
     return plan;
   }
   plan.argv = split_command_line(request.what);
   bool program_from_folder = request.rule == 4 || request.rule == 6;
-  if (!plan.argv.empty()) {
-    check_program(plan.argv[0], program_from_folder, program, current, plan, findings);
-  }
-  if (plan.argv.size() == 2) {
-    check_file(plan.argv[1], 4, false, program, current, plan, findings);
+  check_program(plan.argv[0], program_from_folder, program, current, plan, findings);
+  if (request.target_at == 0) return plan;  // a number: already a finding
+  // The target's piece gives the arguments after those of the program.
+  std::size_t before = split_command_line(request.what.substr(0, request.target_at - 1)).size();
+  std::size_t pieces = plan.argv.size() - std::min(before, plan.argv.size());
+  if (pieces <= 1) {
+    check_file(pieces == 1 ? plan.argv.back() : std::string(), 4, false, program, current, plan,
+               findings);
   } else {
     findings.push_back({Severity::warning, "command_line_split", 4, "target_file",
                         "\"" + settings.target_file.to_text() + "\"",
-                        "The command line " + splashlaunch::quoted(request.what) + " splits into " +
-                            std::to_string(plan.argv.size()) +
-                            " pieces, not a program and one file: names that hold blanks are "
-                            "split at them.",
-                        "Choose names without blanks, or put the program and file in the "
-                        "program's folder (\"project\"), where the launcher quotes them."});
+                        "Under \"current\" the name goes into the command line " +
+                            splashlaunch::quoted(request.what) +
+                            " as written, and its blanks split it into " + std::to_string(pieces) +
+                            " arguments.",
+                        "Choose a name without blanks; or, for a file in the program's folder, "
+                        "set target_location (item 44) to \"project\": a name joined to the "
+                        "folder is passed as one path."});
   }
   return plan;
 }
