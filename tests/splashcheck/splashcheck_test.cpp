@@ -1,8 +1,11 @@
 // Broken settings folders, each with the finding splashcheck must give.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "check.h"
@@ -110,6 +113,8 @@ const BrokenCase cases[] = {
      "target_missing", 4, "target_file", Severity::warning},
     {"program_missing", [](auto& i) { set(i, 6, "\"no-such-program-splashcheck\""); }, 48,
      "program_missing", 6, "shell_program", Severity::error},
+    {"target_split_as_written", [](auto& i) { set(i, 4, "\"read me.txt\""); }, 48,
+     "command_line_split", 4, "target_file", Severity::warning},
     {"splash_larger_than_screen", [](auto& i) { set(i, 12, "2500"); }, 48,
      "splash_larger_than_screen", 12, "splash_width", Severity::warning},
     {"caption_too_long",
@@ -156,6 +161,55 @@ TEST(Splashcheck, PlanOfAnOpenInTheProgramsFolder) {
   EXPECT_EQ(r.plan.rule, 2);
   EXPECT_TRUE(r.plan.shell_open);
   EXPECT_EQ(r.plan.what, (folder.launcher.root() / "readme.txt").string());
+}
+
+TEST(Splashcheck, ArgumentsOfTheProgramAreNoSplitName) {
+  std::map<int, std::string> items = checkable_items();
+  items[6] = "\"cat -n\"";
+  CheckFolder folder(items);
+  CheckResult r = check_folder(folder);
+  EXPECT_TRUE(r.findings.empty()) << listed(r);
+  EXPECT_EQ(r.plan.argv, (std::vector<std::string>{"cat", "-n", "readme.txt"}));
+}
+
+// The desktop's associations come from the XDG folders; here they are the
+// test's own, with or without an application for text/plain.
+TEST(Splashcheck, WarnsWhenNoApplicationOpensTheType) {
+  CheckFolder folder([] {
+    std::map<int, std::string> items = checkable_items();
+    items[48] = "\"without shell\"";
+    items[44] = "\"project\"";
+    return items;
+  }());
+  const std::string xdg = (folder.launcher.root() / "xdg").string();
+  const std::string viewer = xdg + "/applications/viewer.desktop";
+  std::filesystem::create_directories(xdg + "/applications");
+  const std::pair<const char*, std::string> environment[] = {
+      {"XDG_DATA_HOME", xdg},     {"XDG_DATA_DIRS", xdg},      {"XDG_CONFIG_HOME", xdg},
+      {"XDG_CONFIG_DIRS", xdg},   {"XDG_CURRENT_DESKTOP", ""}, {"DESKTOP_SESSION", ""}};
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const auto& [name, value] : environment) {
+    const char* v = std::getenv(name);
+    saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    setenv(name, value.c_str(), 1);
+  }
+  for (bool application : {false, true}) {
+    if (application) {
+      std::ofstream(viewer) << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=cat %f\n"
+                               "MimeType=text/plain;\n";
+    }
+    CheckResult r = check_folder(folder);
+    bool warned = false;
+    for (const Finding& f : r.findings) warned = warned || f.code == "no_application";
+    EXPECT_EQ(warned, !application) << listed(r);
+  }
+  for (const auto& [name, value] : saved) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
 }
 
 TEST(Splashcheck, FindsTheLauncherFromItsSettingsFolderAndFile) {
