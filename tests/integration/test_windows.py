@@ -168,6 +168,27 @@ class LaunchAtOnce(WineCase):
                                                    folder + "\\readme.txt"])
                 self.assertEqual(runs[0]["show_window"], show)
 
+    def test_a_program_with_arguments_is_found_in_the_folder(self):
+        # folder, shell_program, the recorder's name, what it gets after its
+        # own name (the target joined to the folder)
+        cases = (("My Apps", "viewer --fullscreen", "viewer.exe", ["--fullscreen"]),
+                 ("Apps", "viewer --fullscreen", "viewer.exe", ["--fullscreen"]),
+                 ("My Apps", "my viewer -t", "my viewer.exe", ["-t"]))
+        for folder_name, program, recorder, arguments in cases:
+            with self.subTest(folder=folder_name, program=program):
+                l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 6: '"%s"' % program},
+                                  folder=folder_name)
+                started = Recorder(os.path.join(l.folder, recorder)) \
+                    if recorder != "viewer.exe" else l.viewer
+                status, err = self.finish(l.start(self.display))
+                self.assertEqual(status, 0, err)
+                runs = started.runs()
+                self.assertEqual(len(runs), 1, runs)
+                folder = windows_path(l.folder)
+                # CreateProcess adds the ".exe" the command line leaves out.
+                self.assertEqual(runs[0]["argv"], [folder + "\\" + recorder[:-4]] + arguments +
+                                 [folder + "\\readme.txt"])
+
     def test_names_reach_windows_whole(self):
         # A file name written in the system's ANSI code page (no byte-order
         # mark), and a folder that no ANSI code page spells: both must arrive
@@ -289,10 +310,26 @@ class Failures(WineCase):
         os.remove(os.path.join(l.content, "QRS.dat"))
         self.expect_failure(l, ["QRS.dat", windows_path(l.content)])
 
-    def test_shell_open_of_a_missing_file_is_reported(self):
+    def test_an_empty_program_starts_nothing(self):
+        l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 46: '"current"', 6: '""',
+                           4: '"viewer.exe"'})
+        self.expect_failure(l, ['item 6 (shell_program): "" names no program'])
+
+    def test_a_failed_open_shown_by_windows_is_not_shown_again(self):
         l = self.launcher({**NO_SPLASH, 48: '"without shell"', 44: '"project"',
                            4: '"gone.txt"'})
-        self.expect_failure(l, ["gone.txt"])
+        proc = l.start(self.display)
+        # Windows' own dialog (Wine titles it "Error"); the program's box
+        # would keep it from ending.
+        self.wait_for_window("Error")
+        deadline = time.monotonic() + 20
+        while proc.poll() is None and time.monotonic() < deadline:
+            self.display.xdotool("key", "Return", check=False)
+            time.sleep(0.3)
+        status, err = self.finish(proc)
+        self.assertEqual(status, 1, err)
+        self.assertIn(windows_path(l.folder) + "\\gone.txt", err)
+        self.assertEqual(l.viewer.runs(), [])
 
     def test_a_picture_that_is_not_one_is_reported(self):
         l = self.launcher(SPLASH, picture=None)
