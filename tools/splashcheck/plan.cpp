@@ -99,7 +99,8 @@ void check_program(const std::string& program_name, bool from_folder,
     findings.push_back(finding(
         Severity::error, "program_missing", 6, program_name,
         "There is no program " + splashlaunch::quoted(program_name) +
-            " along PATH, where a name without a folder is looked for; the launcher fails.",
+            " in the absolute folders of PATH, where a name without a folder is looked for; "
+            "the launcher fails.",
         beside ? "It lies in the program's folder: set shell_program_location (item 46) to "
                  "\"project\"."
                : ""));
@@ -115,7 +116,10 @@ void check_program(const std::string& program_name, bool from_folder,
     findings.push_back(finding(Severity::error, "program_missing", 6, program_name,
                                "The program " + splashlaunch::quoted(where.string()) +
                                    " does not exist; the launcher fails.",
-                               from_folder ? "" : "\"current\" names are used as written."));
+                               from_folder ? "Under \"project\" the program is the first part "
+                                             "of item 6, cut before a space, that names a file "
+                                             "in the program's folder, else the whole item."
+                                           : "\"current\" names are used as written."));
   } else if (!executable(where)) {
     findings.push_back(finding(Severity::error, "program_not_executable", 6, program_name,
                                "The program " + splashlaunch::quoted(where.string()) +
