@@ -1,28 +1,37 @@
 # Installation and packages.
 #
-# Linux: the programs in bin, a man page for each, the README, the user guide
-# and the example launchers in the package's doc folder; CPack makes a .deb
-# whose library dependencies dpkg-shlibdeps works out from the binaries.
+# Linux: the programs in bin, a man page for each, and in the package's doc
+# folder the README and the user guide (as users read them, see
+# docs/package-docs.py), their pictures, the example launchers, the
+# licence as Debian's machine-readable copyright file, and the changelog.
+# CPack makes a .deb whose library dependencies dpkg-shlibdeps works out
+# from the binaries.
 #
 # Windows: a flat folder for a zip: splashlaunch.exe (and splashcheck.exe
-# when it is built), README, user guide, and the example launchers, each
+# when it is built), README.html and user-guide.html made from the Markdown
+# with pandoc, their pictures, LICENSE.txt, and the example launchers, each
 # with a copy of the program under its launcher name so it runs as unpacked.
 #
 # The version everywhere is PROJECT_VERSION, from project() at the top.
 
 include(GNUInstallDirs)
 
-set(SPLASHLAUNCH_EXAMPLES_SOURCE ${PROJECT_SOURCE_DIR}/examples)
-set(SPLASHLAUNCH_EXAMPLES_BUILT ${PROJECT_BINARY_DIR}/examples)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(SPLASHLAUNCH_BASH bash REQUIRED)
 
+set(sl_packaged ${PROJECT_BINARY_DIR}/packaged)
 if(WIN32)
   set(sl_bin_dir .)
   set(sl_doc_dir .)
   set(sl_examples_dir examples)
+  set(sl_docs_kind zip)
+  set(sl_docs README.html user-guide.html)
 else()
   set(sl_bin_dir ${CMAKE_INSTALL_BINDIR})
   set(sl_doc_dir ${CMAKE_INSTALL_DOCDIR})
   set(sl_examples_dir ${CMAKE_INSTALL_DOCDIR}/examples)
+  set(sl_docs_kind deb)
+  set(sl_docs README.md user-guide.md)
 endif()
 
 # --- programs ---------------------------------------------------------------
@@ -35,75 +44,128 @@ endforeach()
 
 # --- documents --------------------------------------------------------------
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${sl_doc_dir})
-# The guide refers to its pictures as images/NAME.png.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${sl_doc_dir})
+set(sl_docs_script ${PROJECT_SOURCE_DIR}/docs/package-docs.py)
+set(sl_docs_command ${Python3_EXECUTABLE} ${sl_docs_script} ${PROJECT_SOURCE_DIR}
+                    ${sl_packaged} ${sl_docs_kind})
+if(WIN32)
+  find_program(SPLASHLAUNCH_PANDOC pandoc REQUIRED)
+  list(APPEND sl_docs_command ${SPLASHLAUNCH_PANDOC})
+endif()
+list(TRANSFORM sl_docs PREPEND ${sl_packaged}/ OUTPUT_VARIABLE sl_docs_made)
+add_custom_command(
+  OUTPUT ${sl_docs_made}
+  COMMAND ${sl_docs_command}
+  DEPENDS ${sl_docs_script} ${PROJECT_SOURCE_DIR}/README.md
+          ${PROJECT_SOURCE_DIR}/docs/user-guide.md
+  COMMENT "Making the README and the user guide as the package holds them"
+  VERBATIM)
+add_custom_target(packaged_docs ALL DEPENDS ${sl_docs_made})
+install(FILES ${sl_docs_made} DESTINATION ${sl_doc_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${sl_doc_dir}
         FILES_MATCHING PATTERN "*.png")
 
-# Man pages on Linux only, gzipped as Debian wants them when gzip is there.
+# The licence. Debian wants it as doc/PACKAGE/copyright in its
+# machine-readable format (the MIT licence is "Expat" there); Windows users
+# get it with the line ends their editors expect.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(WIN32)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${sl_packaged}/LICENSE.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${sl_packaged}/LICENSE.txt DESTINATION ${sl_doc_dir})
+else()
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  string(FIND "${licence}" "Permission is hereby granted" start)
+  if(start LESS 0)
+    message(FATAL_ERROR "LICENSE: no MIT permission notice found")
+  endif()
+  string(SUBSTRING "${licence}" ${start} -1 licence)
+  string(STRIP "${licence}" licence)
+  # A paragraph's lines are indented by one space, an empty line is " .".
+  string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+  string(REPLACE "\n" "\n " licence "${licence}")
+  file(WRITE ${sl_packaged}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${SPLASHLAUNCH_CONTACT}
+
+Files: *
+Copyright: ${SPLASHLAUNCH_COPYRIGHT_YEARS} ${SPLASHLAUNCH_AUTHORS}
+License: Expat
+
+License: Expat
+ ${licence}
+")
+  install(FILES ${sl_packaged}/copyright DESTINATION ${sl_doc_dir})
+endif()
+
+# The changelog, in Debian's format; its newest entry must be this version.
+set(sl_changelog ${PROJECT_SOURCE_DIR}/docs/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sl_changelog})
+file(STRINGS ${sl_changelog} sl_changelog_top LIMIT_COUNT 1)
+if(NOT sl_changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "docs/changelog begins with \"${sl_changelog_top}\"; "
+                      "its newest entry must be for version ${PROJECT_VERSION}")
+endif()
+
+# Man pages and the changelog gzipped, as Debian wants them. -n: no name or
+# time stamp inside, so the package is reproducible.
 if(NOT WIN32)
-  find_program(SPLASHLAUNCH_GZIP gzip)
+  find_program(SPLASHLAUNCH_GZIP gzip REQUIRED)
+  set(sl_packed)
   foreach(program splashlaunch splashcheck)
-    set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
-    if(NOT TARGET ${program})
-      continue()
-    endif()
-    if(SPLASHLAUNCH_GZIP)
-      set(packed ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
-      # -n: no name or time stamp inside, so the package is reproducible.
+    if(TARGET ${program})
+      set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+      set(packed ${sl_packaged}/${program}.1.gz)
       add_custom_command(
         OUTPUT ${packed}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
         COMMAND ${SPLASHLAUNCH_GZIP} -9 -n -c ${page} > ${packed}
         DEPENDS ${page}
         COMMENT "Packing the man page ${program}.1"
         VERBATIM)
-      add_custom_target(${program}_man ALL DEPENDS ${packed})
+      list(APPEND sl_packed ${packed})
       install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    else()
-      install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
   endforeach()
+  set(packed ${sl_packaged}/changelog.gz)
+  add_custom_command(
+    OUTPUT ${packed}
+    COMMAND ${SPLASHLAUNCH_GZIP} -9 -n -c ${sl_changelog} > ${packed}
+    DEPENDS ${sl_changelog}
+    COMMENT "Packing the changelog"
+    VERBATIM)
+  list(APPEND sl_packed ${packed})
+  install(FILES ${packed} DESTINATION ${sl_doc_dir})
+  add_custom_target(packed_docs ALL DEPENDS ${sl_packed})
 endif()
 
 # --- example launchers ------------------------------------------------------
 
-# The examples' pictures are drawn at build time (examples/make-examples.sh,
-# ImageMagick); the repository keeps the recipe, never the picture.
-find_program(SPLASHLAUNCH_BASH bash)
-find_program(SPLASHLAUNCH_CONVERT convert)
-file(GLOB_RECURSE sl_example_sources CONFIGURE_DEPENDS
-     ${SPLASHLAUNCH_EXAMPLES_SOURCE}/*)
-if(SPLASHLAUNCH_BASH AND SPLASHLAUNCH_CONVERT)
-  if(WIN32)
-    set(sl_examples_platform windows)
-  else()
-    set(sl_examples_platform linux)
-  endif()
-  set(stamp ${PROJECT_BINARY_DIR}/examples.stamp)
-  add_custom_command(
-    OUTPUT ${stamp}
-    COMMAND ${SPLASHLAUNCH_BASH} ${SPLASHLAUNCH_EXAMPLES_SOURCE}/make-examples.sh
-            ${SPLASHLAUNCH_EXAMPLES_BUILT} ${sl_examples_platform}
-    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${sl_example_sources}
-    COMMENT "Making the example launchers and drawing their pictures"
-    VERBATIM)
-  add_custom_target(examples ALL DEPENDS ${stamp})
-  set(sl_examples_from ${SPLASHLAUNCH_EXAMPLES_BUILT})
+# The examples are kept ready to run, pictures included, and made for each
+# platform by examples/make-examples.sh.
+set(sl_examples_source ${PROJECT_SOURCE_DIR}/examples)
+set(sl_examples_made ${PROJECT_BINARY_DIR}/examples)
+if(WIN32)
+  set(sl_examples_platform windows)
 else()
-  message(WARNING "bash or ImageMagick's convert not found: the example launchers are "
-                  "installed without their pictures")
-  set(sl_examples_from ${SPLASHLAUNCH_EXAMPLES_SOURCE})
+  set(sl_examples_platform linux)
 endif()
-install(DIRECTORY ${sl_examples_from}/ DESTINATION ${sl_examples_dir}
-        PATTERN "*.sh" EXCLUDE)
+file(GLOB_RECURSE sl_example_sources CONFIGURE_DEPENDS ${sl_examples_source}/*)
+set(stamp ${PROJECT_BINARY_DIR}/examples.stamp)
+add_custom_command(
+  OUTPUT ${stamp}
+  COMMAND ${SPLASHLAUNCH_BASH} ${sl_examples_source}/make-examples.sh ${sl_examples_made}
+          ${sl_examples_platform}
+  COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+  DEPENDS ${sl_example_sources}
+  COMMENT "Making the example launchers for ${sl_examples_platform}"
+  VERBATIM)
+add_custom_target(examples ALL DEPENDS ${stamp})
+install(DIRECTORY ${sl_examples_made}/ DESTINATION ${sl_examples_dir})
 
 # Each example is a folder holding "NAME content"; on Windows the program goes
 # in beside it as NAME.exe, so the unpacked example runs with a double click.
 if(WIN32 AND TARGET splashlaunch)
-  file(GLOB sl_example_dirs LIST_DIRECTORIES true ${SPLASHLAUNCH_EXAMPLES_SOURCE}/*)
+  file(GLOB sl_example_dirs LIST_DIRECTORIES true ${sl_examples_source}/*)
   foreach(dir ${sl_example_dirs})
     if(NOT IS_DIRECTORY ${dir})
       continue()
@@ -121,18 +183,19 @@ endif()
 
 # --- packages ---------------------------------------------------------------
 
-set(CPACK_PACKAGE_NAME splashlaunch)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "splashlaunch developers")
-set(CPACK_PACKAGE_CONTACT "splashlaunch developers <splashlaunch@example.org>")
+set(CPACK_PACKAGE_VENDOR ${SPLASHLAUNCH_AUTHORS})
+set(CPACK_PACKAGE_CONTACT ${SPLASHLAUNCH_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "splash-screen launcher: shows a picture, then opens a file")
+# Lines of at most 80 characters: dpkg shows the description as it is.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "splashlaunch shows a borderless splash window (a picture, an optional text bar and an "
-    "optional progress bar) for a few seconds, then opens the configured file with the "
-    "desktop's associated program or runs a configured program with it. Its settings are a "
-    "folder beside the program named after it. splashcheck checks such a folder and draws a "
-    "preview of its splash.")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+    "splashlaunch shows a borderless splash window (a picture, an optional\n"
+    "text bar and an optional progress bar) for a few seconds, then opens the\n"
+    "configured file with the desktop's associated program or runs a\n"
+    "configured program with it. Its settings are a folder beside the program\n"
+    "named after it. splashcheck checks such a folder and draws a preview of\n"
+    "its splash.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
 
@@ -145,6 +208,8 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # Files 0644 and folders 0755 whatever the umask of the build.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # The shared libraries come from dpkg-shlibdeps; what the program runs
   # (xdg-open), the text libraries it opens itself when a caption or a
   # message is drawn (dlopen, which dpkg-shlibdeps cannot see: fontconfig

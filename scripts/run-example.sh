@@ -16,7 +16,6 @@ rm -rf "$example"
 mkdir -p "$example"
 cp -r examples/demo "$example/"
 demo="$top/$example/demo"
-bash examples/make-picture.sh "$demo/start content/splash.jpg" 400 300 Aurora "Photo Studio 3"
 cp build/linux/src/platform/linux/splashlaunch "$demo/start"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -5,15 +5,17 @@
 set -euo pipefail
 
 run_packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config python3
   libx11-dev libx11-xcb-dev libxcb-randr0-dev libxcb-xinerama0-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
   fonts-liberation xvfb x11-utils xdotool imagemagick xdg-utils file
 )
+# pandoc makes the Windows zip's HTML documents; lintian and python3-pefile
+# check the packages.
 test_packages=(
-  googletest python3 xserver-xephyr
+  googletest xserver-xephyr
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
-  dpkg-dev
+  dpkg-dev lintian pandoc python3-pefile
 )
 
 wanted=("${run_packages[@]}")

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Tests of the packages.
 #
-# Linux: builds with the linux preset, makes the .deb, unpacks it into a
-# temporary root with dpkg -x, and checks that the programs, man pages,
-# README, user guide and example launchers are where they belong, that the
-# dependencies are declared, that the unpacked splashcheck runs and reports
-# the project's version, and that every example passes it with no findings.
+# Linux: builds with the linux preset, makes the .deb, runs lintian on it
+# (no error, and no warning that is not listed below with its reason),
+# unpacks it into a temporary root with dpkg -x, and checks that the
+# programs, man pages, copyright file, changelog, README, user guide and
+# example launchers are where they belong; that the copyright file holds
+# the licence of LICENSE in Debian's machine-readable format; that the
+# README opens for users, and every link between the documents resolves in
+# the package; that the dependencies are declared; that the unpacked
+# splashcheck runs and reports the project's version, and that every
+# example passes it with no findings.
 #
 # Windows: when the windows preset's build is there (build/windows), makes
-# the zip and lists its files against what it must hold.
+# the zip, lists its files against what it must hold, checks that
+# LICENSE.txt is the licence with Windows line ends, that every link and
+# picture of the HTML documents resolves inside the zip, and that each
+# program carries its version resource.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -48,18 +56,32 @@ echo "  $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = splashlaunch ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
+maintainer="splashlaunch authors <splashlaunch@users.noreply.invalid>"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is $(field Maintainer)"
 depends=$(field Depends)
-# libjpeg-turbo and libpng are linked in, so they are no dependency;
+# libjpeg-turbo and libpng are the system's, linked as shared libraries;
 # fontconfig, FreeType and Pango are opened at run time, so they are
 # declared by hand; splashcheck links cairo and Pango itself.
-for dep in xdg-utils libc6 libx11-6 libfontconfig1 libfreetype6 libcairo2 libpango-1.0-0 \
-  libpangocairo-1.0-0; do
+for dep in xdg-utils libc6 libx11-6 libjpeg62-turbo libpng16-16 libfontconfig1 libfreetype6 \
+  libcairo2 libpango-1.0-0 libpangocairo-1.0-0; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
-if grep -Eq "(^|, )libjpeg62-turbo( |,|$)" <<<"$depends"; then
-  fail "Depends names libjpeg62-turbo, which the program links in: $depends"
-fi
 grep -q fonts-liberation <<<"$(field Recommends)" || fail "Recommends lacks fonts-liberation"
+
+# lintian: no error; a warning only when it is listed here, with the reason
+# it stays.
+declare -A lintian_allowed=(
+)
+lintian --fail-on none --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
+  { cat "$work/lintian.txt"; fail "lintian did not run"; }
+errors=$(grep '^E: ' "$work/lintian.txt" || true)
+[ -z "$errors" ] || fail "lintian reports errors:"$'\n'"$errors"
+while read -r _ _ tag rest; do
+  [ -n "${lintian_allowed[$tag]:-}" ] ||
+    fail "lintian warns $tag $rest, which is neither fixed nor listed with a reason"
+  echo "  lintian warns $tag $rest: ${lintian_allowed[$tag]}"
+done < <(grep '^W: ' "$work/lintian.txt" || true)
+echo "  lintian: no error, $(grep -c '^W: ' "$work/lintian.txt" || true) warnings as listed"
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -69,6 +91,8 @@ expected=(
   usr/share/man/man1/splashlaunch.1.gz
   usr/share/doc/splashlaunch/README.md
   usr/share/doc/splashlaunch/user-guide.md
+  usr/share/doc/splashlaunch/copyright
+  usr/share/doc/splashlaunch/changelog.gz
 )
 if [ -f tools/splashcheck/CMakeLists.txt ]; then
   expected+=(usr/bin/splashcheck usr/share/man/man1/splashcheck.1.gz)
@@ -92,6 +116,45 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   gzip -t "$page" || fail "$page is not gzip"
   zcat "$page" | head -n 1 | grep -q '^\.TH ' || fail "$page is no man page"
 done
+zcat "$doc/changelog.gz" >"$work/changelog"
+logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$logged" = "$version" ] || fail "the changelog's newest entry is $logged, not $version"
+
+# The licence: the copyright file in Debian's machine-readable format, its
+# licence text the one of LICENSE.
+python3 - "$doc/copyright" LICENSE <<'PY' || fail "the copyright file does not hold LICENSE"
+import sys
+copyright, licence = (open(p, encoding="utf-8").read() for p in sys.argv[1:3])
+paragraphs = [p for p in copyright.split("\n\n") if p.strip()]
+header, files, text = paragraphs[0], paragraphs[1], "\n\n".join(paragraphs[2:])
+assert header.startswith(
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"), header
+assert "\nUpstream-Name: splashlaunch" in header, header
+holder = next(l for l in licence.splitlines() if l.startswith("Copyright (c) "))[14:]
+assert holder.endswith(" The splashlaunch authors"), holder
+assert "Files: *\nCopyright: %s\nLicense: Expat" % holder in files, files
+lines = text.splitlines()
+assert lines[0] == "License: Expat", lines[0]
+body = "\n".join("" if l == " ." else l[1:] for l in lines[1:])
+wanted = licence[licence.index("Permission is hereby granted"):].strip()
+assert body == wanted, "the licence text differs from LICENSE"
+PY
+echo "  copyright file, changelog and man pages are as expected"
+
+# The packaged README is for users: it opens with what the program is and
+# how to make a launcher, and holds none of the developers' commands.
+readme=$doc/README.md
+[ "$(head -n 1 "$readme")" = "# splashlaunch" ] ||
+  fail "the packaged README begins with \"$(head -n 1 "$readme")\", not \"# splashlaunch\""
+first_section=$(grep -m 1 '^## ' "$readme")
+[ "$first_section" = "## Making a launcher" ] ||
+  fail "the packaged README's first section is \"$first_section\", not \"## Making a launcher\""
+for dev in scripts/ tests/ bench/ "cmake --" "<!--"; do
+  ! grep -qF -- "$dev" "$readme" "$doc/user-guide.md" ||
+    fail "the packaged documents mention \"$dev\": $(grep -nF -- "$dev" "$readme" "$doc/user-guide.md" | head -n 3)"
+done
+python3 tests/packaging/check_links.py "$doc" README.md user-guide.md ||
+  fail "links in the .deb's documents do not resolve"
 # Nothing of the build or the tests in the package.
 unexpected=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin|share/man/man1|share/doc/splashlaunch)/' || true)
 [ -z "$unexpected" ] || fail "unexpected files in the .deb: $unexpected"
@@ -144,11 +207,14 @@ PY
 top_dir=splashlaunch-$version-win64
 expected=(
   "$top_dir/splashlaunch.exe"
-  "$top_dir/README.md"
-  "$top_dir/user-guide.md"
+  "$top_dir/README.html"
+  "$top_dir/user-guide.html"
+  "$top_dir/LICENSE.txt"
 )
+programs=(splashlaunch)
 if grep -q "splashcheck.exe" <<<"$listed"; then
   expected+=("$top_dir/splashcheck.exe")
+  programs+=(splashcheck)
 fi
 for image in docs/images/*.png; do
   expected+=("$top_dir/images/$(basename "$image")")
@@ -168,10 +234,31 @@ done
 extra=$(grep -Fvx -f <(printf '%s\n' "${expected[@]}") <<<"$listed" |
   grep -Ev "^$top_dir/examples/[^/]+/[^/]+\.(txt|html)$" || true)
 [ -z "$extra" ] || fail "unexpected files in the zip: $extra"
-# The exe is a Windows program, not something else under its name.
-python3 - "$zip" "$top_dir/splashlaunch.exe" <<'PY' || fail "splashlaunch.exe in the zip is not a Windows program"
-import sys, zipfile
-data = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])
-sys.exit(0 if data[:2] == b"MZ" else 1)
-PY
 echo "  files are as expected ($(wc -l <<<"$listed") files)"
+
+unpacked=$work/zip/unpacked
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$unpacked"
+top_unpacked=$unpacked/$top_dir
+
+# LICENSE.txt: the licence, every line ended with CR LF for Notepad.
+python3 - "$top_unpacked/LICENSE.txt" LICENSE <<'PY' || fail "LICENSE.txt is not LICENSE with Windows line ends"
+import sys
+got, licence = (open(p, "rb").read() for p in sys.argv[1:3])
+assert got.count(b"\n") == got.count(b"\r\n") > 0, "a line end is not CR LF"
+assert got.replace(b"\r\n", b"\n") == licence, "the text differs from LICENSE"
+PY
+echo "  LICENSE.txt is the licence, with CR LF line ends"
+
+python3 tests/packaging/check_links.py "$top_unpacked" README.html user-guide.html ||
+  fail "links in the zip's documents do not resolve"
+
+# Each program is a Windows program and carries its version resource, from
+# the one version and the licence's copyright holder.
+for program in "${programs[@]}"; do
+  exe=$top_unpacked/$program.exe
+  [ "$(head -c 2 "$exe")" = MZ ] || fail "$program.exe in the zip is not a Windows program"
+  echo "  $program.exe, $(stat -c %s "$exe") bytes, version resource:"
+  # Debian's own interpreter, which has Debian's python3-pefile.
+  /usr/bin/python3 tests/packaging/version_resource.py "$exe" "$program.exe" "$version" \
+    "The splashlaunch authors" || fail "$program.exe's version resource is incomplete"
+done
