@@ -172,12 +172,20 @@ if [ -x "$root/usr/bin/splashcheck" ]; then
     folder=$(dirname "$settings")
     launcher=$(basename "$settings" " content")
     set +e
-    report=$(cd "$folder" && "$check" "$launcher" 2>&1)
+    report=$(cd "$folder" && "$check" --json "$launcher" 2>&1)
     status=$?
     set -e
-    [ $status -eq 0 ] || { echo "$report"; fail "example $(basename "$folder") has findings (exit $status)"; }
+    # Whether a desktop application opens a file type is this machine's
+    # setting, not the example's: that warning alone is let through.
+    others=$(printf '%s' "$report" | python3 -c '
+import json, sys
+findings = json.load(sys.stdin).get("findings", [])
+print(" ".join(f["code"] for f in findings if f["code"] != "no_application"))' 2>&1) ||
+      others="(unreadable report) $report"
+    [ $status -le 1 ] && [ -z "$others" ] ||
+      { echo "$report"; fail "example $(basename "$folder") has findings (exit $status): $others"; }
   done
-  echo "  every installed example passes splashcheck with no findings"
+  echo "  every installed example passes splashcheck (a missing desktop association aside)"
 fi
 
 # --- Windows zip --------------------------------------------------------------
