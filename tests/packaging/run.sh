@@ -59,10 +59,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 maintainer="splashlaunch authors <splashlaunch@users.noreply.invalid>"
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is $(field Maintainer)"
 depends=$(field Depends)
-# libjpeg-turbo and libpng are the system's, linked as shared libraries;
+# libjpeg-turbo, libpng and the XCB monitor queries are the system's, linked
+# as shared libraries;
 # fontconfig, FreeType and Pango are opened at run time, so they are
 # declared by hand; splashcheck links cairo and Pango itself.
-for dep in xdg-utils libc6 libx11-6 libjpeg62-turbo libpng16-16 libfontconfig1 libfreetype6 \
+for dep in xdg-utils libc6 libx11-6 libx11-xcb1 libxcb-randr0 libxcb-xinerama0 libjpeg62-turbo libpng16-16 libfontconfig1 libfreetype6 \
   libcairo2 libpango-1.0-0 libpangocairo-1.0-0; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
