@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "splash/scene.h"
 
@@ -38,11 +39,40 @@ struct ScreenRect {
 
 enum class SystemColour { window, window_text, button_text };
 
-// How a settings file without a byte-order mark is decoded.
-enum class SettingsEncoding {
-  utf8_else_windows_1252,  // Linux
-  ansi_code_page,          // Windows: the system's ANSI code page
+// Why a file could not be opened for reading. The back end finds out what
+// the system says; the core words the message.
+enum class FileFault {
+  not_found,              // the file does not exist, though its folder does
+  folder_not_found,       // the folder it lies in does not exist
+  folder_not_folder,      // a name on the way to it is a file, not a folder
+  folder_not_searchable,  // the folder it lies in may not be searched
+  permission_denied,      // the file may not be read
+  symlink_loop,           // its name leads through a loop of symbolic links
+  name_too_long,          // longer than the system takes
+  is_folder,
+  is_named_pipe,
+  is_device,
+  is_socket,
+  not_regular,  // some other kind of object that is not a plain file
+  other,        // `reason` holds the system's own words
 };
+
+struct FileProblem {
+  FileFault fault = FileFault::other;
+  std::string reason;  // the system's words, for FileFault::other
+};
+
+// A regular file, open for reading.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Fills `buffer` with up to `size` bytes and returns how many; 0 at the
+  // end, or after a read error, which read_error() then words.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  virtual std::string read_error() const = 0;  // empty while there is none
+};
+
+using OpenedFile = std::variant<std::unique_ptr<InputFile>, FileProblem>;
 
 // What the core's window object offers the back end's event loop. Each
 // handler returns false once the program has ended; the back end then stops
@@ -69,10 +99,15 @@ class Platform {
   virtual ProgramLocation program_location() = 0;
   virtual char path_separator() const = 0;
 
-  // Settings-file text.
-  virtual SettingsEncoding settings_encoding() const = 0;
-  // Only called for SettingsEncoding::ansi_code_page.
-  virtual std::string ansi_to_utf8(std::string_view bytes) const = 0;
+  // Opens `path` for reading. Only a regular file is opened, and the open
+  // never waits: a named pipe or a device would otherwise hold the program
+  // before any window, where the user cannot even press Esc.
+  virtual OpenedFile open_input_file(const std::string& path) const = 0;
+
+  // The settings file's legacy code page, for a file without a byte-order
+  // mark that is not UTF-8: its name for the user, and its text as UTF-8.
+  virtual std::string legacy_code_page() const = 0;
+  virtual std::string legacy_to_utf8(std::string_view bytes) const = 0;
 
   // Display.
   virtual double twips_per_pixel() = 0;  // 1440 / DPI
@@ -87,7 +122,9 @@ class Platform {
   // top-left, that can ever be on screen: the shown size when stretched, the
   // window's width and an upper bound of its final height when not; an
   // unstretched picture need only be held that far. width() and height()
-  // still report the picture's own size.
+  // still report the picture's own size. The file is opened as
+  // open_input_file opens; a picture whose decoding would read more than
+  // max_pixels_read pixels (app/file_messages.h) is refused unread.
   virtual std::shared_ptr<const Picture> load_picture(const std::string& path,
                                                       std::optional<PixelSize> shown_size,
                                                       PixelSize visible) = 0;

@@ -19,5 +19,7 @@ struct CodePoint {
 // that is not strict UTF-8.
 bool decode_utf8(std::string_view bytes, std::vector<CodePoint>& out);
 std::string windows_1252_to_utf8(std::string_view bytes);
+// Appends the UTF-8 form of `code` (at most U+10FFFF, no surrogate).
+void append_utf8(std::string& out, char32_t code);
 
 }  // namespace splashlaunch

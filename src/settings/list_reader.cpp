@@ -1,36 +1,34 @@
 #include "settings/list_reader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
+#include <variant>
 
 #include "app/failure.h"
+#include "app/file_messages.h"
 #include "settings/encoding.h"
 
 namespace splashlaunch {
 
 namespace {
 
-// A pull reader over a ByteSource with one byte of look-ahead.
+// A pull reader over a ByteSource with one byte of look-ahead. After
+// start_utf16 it hands out the UTF-8 form of UTF-16 text; a unit that is
+// not UTF-16 (a lone surrogate, an odd last byte) comes out as the byte
+// 0xFF, which is never UTF-8, so the check of the items finds it.
 class Bytes {
  public:
   explicit Bytes(const ByteSource& source) : source_(source) {}
 
   // -1 at the end.
   int peek() {
-    if (pending_pos_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_pos_]);
-    if (pos_ == len_ && !fill()) return -1;
-    return static_cast<unsigned char>(buffer_[pos_]);
+    if (!utf16_) return peek_raw();
+    if (decoded_pos_ == decoded_.size() && !decode_next()) return -1;
+    return static_cast<unsigned char>(decoded_[decoded_pos_]);
   }
   int get() {
+    if (!utf16_) return get_raw();
     int c = peek();
-    if (pending_pos_ < pending_.size()) {
-      ++pending_pos_;
-    } else if (c >= 0) {
-      ++pos_;
-    }
+    if (c >= 0) ++decoded_pos_;
     return c;
   }
   // Gives back bytes just taken from the very start of the input.
@@ -38,14 +36,73 @@ class Bytes {
     pending_ = bytes;
     pending_pos_ = 0;
   }
+  void start_utf16(bool big_endian) {
+    utf16_ = true;
+    big_endian_ = big_endian;
+  }
 
  private:
+  int peek_raw() {
+    if (pending_pos_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_pos_]);
+    if (pos_ == len_ && !fill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
+  int get_raw() {
+    int c = peek_raw();
+    if (pending_pos_ < pending_.size()) {
+      ++pending_pos_;
+    } else if (c >= 0) {
+      ++pos_;
+    }
+    return c;
+  }
   bool fill() {
     if (done_) return false;
     len_ = source_(buffer_, sizeof buffer_);
     pos_ = 0;
     if (len_ == 0) done_ = true;
     return len_ > 0;
+  }
+
+  // The next code unit; -1 at the end, -2 for a lone last byte.
+  long unit() {
+    int a = get_raw();
+    if (a < 0) return -1;
+    int b = get_raw();
+    if (b < 0) return -2;
+    return big_endian_ ? (a << 8 | b) : (b << 8 | a);
+  }
+  bool decode_next() {
+    decoded_.clear();
+    decoded_pos_ = 0;
+    long u = unit();
+    if (u == -1) return false;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      long low = unit();
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        append_utf8(decoded_, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(low) - 0xDC00));
+        return true;
+      }
+      decoded_ += '\xFF';
+      // What followed the lone high half is a character of its own.
+      if (low >= 0) {
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          decoded_ += '\xFF';
+        } else {
+          append_utf8(decoded_, static_cast<char32_t>(low));
+        }
+      } else if (low == -2) {
+        decoded_ += '\xFF';
+      }
+      return true;
+    }
+    if (u < 0 || (u >= 0xDC00 && u <= 0xDFFF)) {
+      decoded_ += '\xFF';
+      return true;
+    }
+    append_utf8(decoded_, static_cast<char32_t>(u));
+    return true;
   }
 
   const ByteSource& source_;
@@ -55,6 +112,10 @@ class Bytes {
   bool done_ = false;
   std::string pending_;
   std::size_t pending_pos_ = 0;
+  bool utf16_ = false;
+  bool big_endian_ = false;
+  std::string decoded_;
+  std::size_t decoded_pos_ = 0;
 };
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
@@ -89,7 +150,7 @@ ReadResult read_raw_items(const ByteSource& source, std::size_t wanted,
   ReadResult result;
   Bytes in(source);
 
-  // Only a complete byte-order mark is skipped; a partial one is text.
+  // Only a complete byte-order mark is taken; a partial one is text.
   if (in.peek() == 0xEF) {
     std::string head(1, static_cast<char>(in.get()));
     if (in.peek() == 0xBB) {
@@ -97,10 +158,20 @@ ReadResult read_raw_items(const ByteSource& source, std::size_t wanted,
       if (in.peek() == 0xBF) {
         in.get();
         head.clear();
-        result.had_bom = true;
+        result.mark = ByteOrderMark::utf8;
       }
     }
     in.unget(head);
+  } else if (in.peek() == 0xFF || in.peek() == 0xFE) {
+    int first = in.get();
+    int second = first == 0xFF ? 0xFE : 0xFF;
+    if (in.peek() == second) {
+      in.get();
+      result.mark = first == 0xFF ? ByteOrderMark::utf16le : ByteOrderMark::utf16be;
+      in.start_utf16(result.mark == ByteOrderMark::utf16be);
+    } else {
+      in.unget(std::string(1, static_cast<char>(first)));
+    }
   }
 
   // True when the previous item ended with a comma: the end of the input
@@ -167,36 +238,42 @@ SettingsItems type_items(ReadResult raw, const std::string& file_name, const Pla
   out.file_name = file_name;
 
   bool all_utf8 = true;
+  bool any_beyond_ascii = false;
   for (const RawItem& item : raw.items) {
-    if (!is_valid_utf8(item.bytes)) {
-      all_utf8 = false;
-      if (raw.had_bom) {
-        std::size_t number = static_cast<std::size_t>(&item - raw.items.data()) + 1;
-        throw Failure(item_name(file_name, number) +
-                      ": is not valid UTF-8, though the file begins with a UTF-8 byte-order mark");
-      }
+    for (char c : item.as_written) any_beyond_ascii |= static_cast<unsigned char>(c) >= 0x80;
+    if (is_valid_utf8(item.as_written)) continue;
+    all_utf8 = false;
+    if (raw.mark != ByteOrderMark::none) {
+      const char* form = raw.mark == ByteOrderMark::utf8 ? "UTF-8" : "UTF-16";
+      std::size_t number = static_cast<std::size_t>(&item - raw.items.data()) + 1;
+      throw Failure(item_name(file_name, number) + ": is not valid " + form +
+                    ", though the file begins with a " + form + " byte-order mark");
     }
   }
 
-  enum class Decode { utf8, cp1252, ansi } decode;
-  if (raw.had_bom) {
-    decode = Decode::utf8;
-  } else if (platform.settings_encoding() == SettingsEncoding::ansi_code_page) {
-    decode = Decode::ansi;
-  } else {
-    decode = all_utf8 ? Decode::utf8 : Decode::cp1252;
+  // Without a mark, text that is all valid UTF-8 and not plain ASCII is
+  // taken as UTF-8: text in a legacy code page with letters beyond ASCII
+  // is practically never valid UTF-8 by chance.
+  bool legacy = raw.mark == ByteOrderMark::none && !all_utf8;
+  switch (raw.mark) {
+    case ByteOrderMark::utf8:
+      out.encoding = "UTF-8 with a byte-order mark";
+      break;
+    case ByteOrderMark::utf16le:
+      out.encoding = "UTF-16 little-endian";
+      break;
+    case ByteOrderMark::utf16be:
+      out.encoding = "UTF-16 big-endian";
+      break;
+    case ByteOrderMark::none:
+      out.encoding = legacy ? platform.legacy_code_page() : any_beyond_ascii ? "UTF-8" : "ASCII";
+      break;
   }
-  out.encoding = decode == Decode::utf8     ? "UTF-8"
-                 : decode == Decode::cp1252 ? "Windows-1252"
-                                            : "ANSI code page";
 
   for (RawItem& item : raw.items) {
-    if (decode == Decode::cp1252) {
-      item.bytes = windows_1252_to_utf8(item.bytes);
-      item.as_written = windows_1252_to_utf8(item.as_written);
-    } else if (decode == Decode::ansi) {
-      item.bytes = platform.ansi_to_utf8(item.bytes);
-      item.as_written = platform.ansi_to_utf8(item.as_written);
+    if (legacy) {
+      item.bytes = platform.legacy_to_utf8(item.bytes);
+      item.as_written = platform.legacy_to_utf8(item.as_written);
     }
     out.values.push_back(item.quoted ? SettingValue::make_text(item.bytes)
                                      : type_unquoted(item.bytes));
@@ -205,64 +282,17 @@ SettingsItems type_items(ReadResult raw, const std::string& file_name, const Pla
   return out;
 }
 
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::filesystem::path native_path(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// stdio rather than a file stream: the Linux program links the C++ library
-// in, and file streams bring its locale machinery along. The path is wide
-// on Windows, where only the wide call opens every name.
-std::FILE* open_for_reading(const std::filesystem::path& p) {
-#ifdef _WIN32
-  return _wfopen(p.c_str(), L"rb");
-#else
-  return std::fopen(p.c_str(), "rb");
-#endif
-}
-
-}  // namespace
-
 SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
                                   const Platform& platform) {
-  std::filesystem::path p = native_path(path);
-  std::error_code ec;
-  auto status = std::filesystem::status(p, ec);
-  if (!std::filesystem::exists(status)) {
-    std::filesystem::path folder = p.parent_path();
-    if (!std::filesystem::is_directory(folder, ec)) {
-      // One u8string: begin() and end() of two temporaries are no range.
-      std::u8string folder_name = folder.u8string();
-      throw Failure("The settings folder " +
-                    quoted(std::string(folder_name.begin(), folder_name.end())) +
-                    " does not exist, so its settings file " + quoted(path) + " cannot be read.");
-    }
-    throw Failure("The settings file " + quoted(path) + " does not exist.");
+  OpenedFile opened = platform.open_input_file(path);
+  if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
+    throw Failure(file_problem_message(settings_file_role, path, *problem));
   }
-  if (std::filesystem::is_directory(status)) {
-    throw Failure("The settings file " + quoted(path) + " is a folder, not a file.");
-  }
-
-  std::unique_ptr<std::FILE, FileCloser> file(open_for_reading(p));
-  if (!file) {
-    throw Failure("The settings file " + quoted(path) +
-                  " cannot be opened: " + std::strerror(errno) + ".");
-  }
-  bool read_error = false;
-  ByteSource source = [&](char* buffer, std::size_t size) -> std::size_t {
-    std::size_t got = std::fread(buffer, 1, size, file.get());
-    if (got < size && std::ferror(file.get())) read_error = true;
-    return got;
-  };
+  InputFile& file = *std::get<std::unique_ptr<InputFile>>(opened);
+  ByteSource source = [&](char* buffer, std::size_t size) { return file.read(buffer, size); };
   ReadResult raw = read_raw_items(source, wanted, path);
-  if (read_error) {
-    throw Failure("The settings file " + quoted(path) + " cannot be read: " + std::strerror(errno) +
-                  ".");
+  if (std::string error = file.read_error(); !error.empty()) {
+    throw Failure("The settings file " + quoted(path) + " cannot be read: " + error + ".");
   }
   return type_items(std::move(raw), path, platform);
 }

@@ -11,7 +11,8 @@
 //   to the next separator is skipped. A quote that never closes is a failure.
 // - Otherwise #TRUE# and #FALSE# are Booleans, a decimal number is a number,
 //   an item with no characters is empty, and anything else is text.
-// - A byte-order mark at the very start is skipped.
+// - A byte-order mark at the very start is skipped. A UTF-16 one (either
+//   byte order) makes the rest UTF-16, which is read as its UTF-8 form.
 //
 // Only as many bytes as the wanted items need are ever read.
 #pragma once
@@ -42,9 +43,11 @@ inline constexpr std::size_t max_item_bytes = 64 * 1024;
 // how many, 0 at the end of the input.
 using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 
+enum class ByteOrderMark { none, utf8, utf16le, utf16be };
+
 struct ReadResult {
-  std::vector<RawItem> items;  // at most `wanted`
-  bool had_bom = false;
+  std::vector<RawItem> items;  // at most `wanted`; UTF-8 when the mark is UTF-16
+  ByteOrderMark mark = ByteOrderMark::none;
 };
 
 // Reads up to `wanted` items. `file_name` names the file in messages.
@@ -59,15 +62,22 @@ class SettingsItems {
   std::vector<SettingValue> values;  // item n is values[n - 1]
   std::vector<RawItem> raw;
   std::string file_name;
-  std::string encoding;  // "UTF-8", "Windows-1252" or "ANSI code page"
+  // How the file was read, for the user: "ASCII", "UTF-8", "UTF-8 with a
+  // byte-order mark", "UTF-16 little-endian" or "UTF-16 big-endian", or
+  // the platform's legacy code page.
+  std::string encoding;
 };
 
-// Decodes and types raw items. With a byte-order mark the text must be
-// UTF-8; otherwise the platform's rule applies to the file as a whole.
+// Decodes and types raw items; the one rule for the settings file's text,
+// the same on every system. A byte-order mark decides: UTF-8 or UTF-16,
+// and the text must then be valid in it. Without one, what was read is
+// UTF-8 when all of it is valid UTF-8, else it is in the platform's legacy
+// code page (plain ASCII reads the same either way).
 SettingsItems type_items(ReadResult raw, const std::string& file_name, const Platform& platform);
 
-// Reads the items of the file `path` (UTF-8 name). Throws Failure when it
-// cannot be opened or read; fewer than `wanted` items is not an error here.
+// Reads the items of the file `path` (UTF-8 name), opened through the
+// platform. Throws Failure when it cannot be opened or read; fewer than
+// `wanted` items is not an error here.
 SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
                                   const Platform& platform);
 

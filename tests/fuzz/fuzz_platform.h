@@ -25,11 +25,23 @@ class FuzzPicture : public Picture {
   int w_, h_;
 };
 
+class FuzzFile : public InputFile {
+ public:
+  explicit FuzzFile(std::FILE* f) : f_(f) {}
+  ~FuzzFile() override { std::fclose(f_); }
+  std::size_t read(char* buffer, std::size_t size) override {
+    return std::fread(buffer, 1, size, f_);
+  }
+  std::string read_error() const override { return std::ferror(f_) ? "read error" : ""; }
+
+ private:
+  std::FILE* f_;
+};
+
 class FuzzPlatform : public Platform {
  public:
   ProgramLocation location{"/opt/demo", "start"};
   char separator = '/';
-  SettingsEncoding encoding = SettingsEncoding::utf8_else_windows_1252;
   double tpp = 15;
   ScreenRect screen{0, 0, 1920, 1080};
   // The splash picture's size; nullopt: the picture is missing.
@@ -40,9 +52,13 @@ class FuzzPlatform : public Platform {
 
   ProgramLocation program_location() override { return location; }
   char path_separator() const override { return separator; }
-  SettingsEncoding settings_encoding() const override { return encoding; }
-  // Windows-1252 stands in for an ANSI code page.
-  std::string ansi_to_utf8(std::string_view bytes) const override {
+  OpenedFile open_input_file(const std::string& path) const override {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return FileProblem{FileFault::not_found, {}};
+    return std::make_unique<FuzzFile>(f);
+  }
+  std::string legacy_code_page() const override { return "Windows-1252"; }
+  std::string legacy_to_utf8(std::string_view bytes) const override {
     return windows_1252_to_utf8(bytes);
   }
   double twips_per_pixel() override { return tpp; }

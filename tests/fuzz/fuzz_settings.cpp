@@ -1,5 +1,5 @@
 // Fuzzes everything a settings file reaches: the reader, the typing of
-// items in both encodings, every SettingValue operation, read_settings and
+// items in every encoding, every SettingValue operation, read_settings and
 // the launch rules, the command-line quoting and splitting, and the whole
 // start sequence with its countdown on a platform without a window.
 //
@@ -207,21 +207,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   FuzzPlatform platform;
-  for (SettingsEncoding encoding :
-       {SettingsEncoding::utf8_else_windows_1252, SettingsEncoding::ansi_code_page}) {
-    platform.encoding = encoding;
-    SettingsItems items;
-    try {
-      items = type_items(raw, "QRS.dat", platform);
-    } catch (const Failure&) {
-      continue;
-    }
+  try {
+    SettingsItems items = type_items(raw, "QRS.dat", platform);
     const std::vector<SettingValue>& v = items.values;
     for (const SettingValue& value : v) exercise(value);
     for (std::size_t i = 0; i + 1 < v.size(); ++i) add(v[i], v[i + 1]);
-    if (v.size() < static_cast<std::size_t>(settings_item_count)) continue;
-    SplashSettings s = settings_from_items(items);
-    for (const Folder& f : folders) check_launch(s, f.path, f.separator);
+    if (v.size() >= static_cast<std::size_t>(settings_item_count)) {
+      SplashSettings s = settings_from_items(items);
+      for (const Folder& f : folders) check_launch(s, f.path, f.separator);
+    }
+  } catch (const Failure&) {
   }
 
   run_form1(input, h >> 2);

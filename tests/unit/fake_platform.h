@@ -2,13 +2,17 @@
 // window. Test code only.
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/failure.h"
 #include "platform/platform.h"
+#include "settings/encoding.h"
 
 namespace splashlaunch::testing {
 
@@ -22,6 +26,19 @@ class FakePicture : public Picture {
   int w_, h_;
 };
 
+class StdioFile : public InputFile {
+ public:
+  explicit StdioFile(std::FILE* f) : f_(f) {}
+  ~StdioFile() override { std::fclose(f_); }
+  std::size_t read(char* buffer, std::size_t size) override {
+    return std::fread(buffer, 1, size, f_);
+  }
+  std::string read_error() const override { return std::ferror(f_) ? "read error" : ""; }
+
+ private:
+  std::FILE* f_;
+};
+
 class FakePlatform : public Platform {
  public:
   ProgramLocation location{"/opt/demo", "start"};
@@ -33,6 +50,7 @@ class FakePlatform : public Platform {
   bool fail_start = false;
   // Files a command line could start, by path.
   std::set<std::string> programs;
+  std::string legacy_name = "Windows-1252";
 
   struct Launch {
     std::string kind;  // "open" or "run"
@@ -51,10 +69,26 @@ class FakePlatform : public Platform {
 
   ProgramLocation program_location() override { return location; }
   char path_separator() const override { return separator; }
-  SettingsEncoding settings_encoding() const override {
-    return SettingsEncoding::utf8_else_windows_1252;
+  // Real files, read through stdio: what the core makes of a file's
+  // bytes is tested here; the back ends' own opening in their tests.
+  OpenedFile open_input_file(const std::string& path) const override {
+    namespace fs = std::filesystem;
+    fs::path p(std::u8string(path.begin(), path.end()));
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) return FileProblem{FileFault::is_folder, {}};
+    if (!fs::exists(p, ec)) {
+      return FileProblem{fs::is_directory(p.parent_path(), ec) ? FileFault::not_found
+                                                               : FileFault::folder_not_found,
+                         {}};
+    }
+    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    if (!f) return FileProblem{FileFault::other, "cannot be opened"};
+    return std::make_unique<StdioFile>(f);
   }
-  std::string ansi_to_utf8(std::string_view bytes) const override { return std::string(bytes); }
+  std::string legacy_code_page() const override { return legacy_name; }
+  std::string legacy_to_utf8(std::string_view bytes) const override {
+    return windows_1252_to_utf8(bytes);
+  }
   double twips_per_pixel() override { return tpp; }
   ScreenRect primary_display() override { return screen; }
   Colour system_colour(SystemColour which) override {

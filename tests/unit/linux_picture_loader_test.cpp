@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -145,14 +145,31 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
     };
   };
   const Case cases[] = {
-      {"missing", [](const std::string&, TempFolder&) {}, "the file does not exist"},
+      {"missing", [](const std::string&, TempFolder&) {}, "does not exist"},
       {"empty", [](const std::string& p, TempFolder&) { testing::write_bytes(p, ""); },
        "the file is empty"},
       {"text",
        [](const std::string& p, TempFolder&) { testing::write_bytes(p, "QRS, not a picture"); },
        "it is not a JPEG or PNG picture"},
       {"folder", [](const std::string& p, TempFolder&) { std::filesystem::create_directory(p); },
-       "it is a folder"},
+       "is a folder, not a file"},
+      // A named pipe without a writer would hold an ordinary open forever.
+      {"named pipe",
+       [](const std::string& p, TempFolder&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "is a named pipe, not a file"},
+      {"device",
+       [](const std::string& p, TempFolder&) { std::filesystem::create_symlink("/dev/null", p); },
+       "is a device, not a file"},
+      {"loop of symbolic links",
+       [](const std::string& p, TempFolder&) { std::filesystem::create_symlink(p, p); },
+       "a loop of symbolic links"},
+      {"settings folder a file",
+       [](const std::string& p, TempFolder&) {
+         std::string folder = p.substr(0, p.rfind('/'));
+         std::filesystem::remove_all(folder);
+         testing::write_bytes(folder, "a file");
+       },
+       "is not a folder"},
       {"jpeg signature, then nothing",
        [](const std::string& p, TempFolder&) { testing::write_bytes(p, "\xFF\xD8\xFF"); },
        "not a readable JPEG picture"},
@@ -165,7 +182,7 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
        "not a readable PNG picture"},
       {"absurd png size, no pixel data",
        [](const std::string& p, TempFolder&) { testing::write_png_header(p, 100000, 100000); },
-       "not a readable PNG picture"},
+       "at 100000 x 100000 pixels it is too large to show in time"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -196,7 +213,7 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
     testing::write_flat_jpeg(p, w, h, rgb);
   };
   const Case cases[] = {
-      {"jpeg", jpeg, 20000, 20000, {40, 30}},
+      {"jpeg", jpeg, 10000, 10000, {40, 30}},
       {"png, a decompression bomb", testing::write_flat_png, 20000, 1000, {40, 30}},
       {"png, wide and flat: enlarged in height", testing::write_flat_png, 20000, 20, {40, 30}},
   };
@@ -216,6 +233,71 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory of the test so far: %ld KiB\n", usage.ru_maxrss);
+}
+
+// Decoding time is bounded like memory: what would mean reading more than
+// max_pixels_read pixels is refused before its pixels are read, naming the
+// picture's own size and the limit.
+TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
+  struct Case {
+    const char* what;
+    void (*write)(const std::string& path, int width, int height, std::uint32_t rgb);
+    int width, height;
+    std::optional<PixelSize> shown;
+    PixelSize visible;
+  };
+  auto jpeg = [](const std::string& p, int w, int h, std::uint32_t rgb) {
+    testing::write_flat_jpeg(p, w, h, rgb);
+  };
+  auto progressive = [](const std::string& p, int w, int h, std::uint32_t rgb) {
+    testing::write_flat_jpeg(p, w, h, rgb, true);
+  };
+  auto png_bomb = [](const std::string& p, int w, int h, std::uint32_t) {
+    testing::write_png_header(p, w, h);
+  };
+  const Case cases[] = {
+      {"png stretched, every row read",
+       testing::write_flat_png,
+       20000,
+       20000,
+       PixelSize{40, 30},
+       {40, 30}},
+      {"png header of a bomb", png_bomb, 100000, 100000, PixelSize{400, 300}, {400, 300}},
+      {"png unstretched, read down to the last row seen",
+       testing::write_flat_png,
+       50000,
+       2001,
+       std::nullopt,
+       {1920, 2001}},
+      {"jpeg stretched", jpeg, 20000, 20000, PixelSize{40, 30}, {40, 30}},
+      {"progressive jpeg, read whole however little is seen",
+       progressive,
+       12000,
+       9000,
+       std::nullopt,
+       {40, 30}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::string path = folder.path("splash.jpg");
+    c.write(path, c.width, c.height, 0xC02010);
+    try {
+      load_picture_file(path, c.shown, c.visible);
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const Failure& f) {
+      std::string message = f.what();
+      std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
+      EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
+      EXPECT_NE(message.find(size), std::string::npos) << c.what << ": " << message;
+      EXPECT_NE(message.find("at most 100 million"), std::string::npos)
+          << c.what << ": " << message;
+    }
+  }
+  // Just within the limit: read.
+  TempFolder folder;
+  std::string path = folder.path("splash.jpg");
+  testing::write_flat_png(path, 50000, 2000, 0xC02010);
+  EXPECT_EQ(load_picture_file(path, std::nullopt, {1920, 2000})->width(), 50000);
 }
 
 // Unstretched pictures far larger than any screen: only the part the window

@@ -112,29 +112,83 @@ TEST(ListReader, TypesUnquotedItems) {
   for (const Case& c : cases) EXPECT_EQ(type_unquoted(c.text).kind(), c.kind) << c.text;
 }
 
+// One rule on every system: a mark decides; without one, valid UTF-8 with
+// something beyond ASCII is UTF-8, and anything else the legacy code page.
 TEST(ListReader, DecodesTheFileAsOneEncoding) {
   testing::FakePlatform platform;
+  platform.legacy_name = "the legacy page";
+  auto utf16 = [](std::u16string text, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+      char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      out += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+  };
   struct Case {
+    const char* what;
     std::string input;
     std::string first_item;
     const char* encoding;
   } cases[] = {
-      {"\"K\xC4\x81rlis\",x", "K\xC4\x81rlis", "UTF-8"},
-      // One byte that is not UTF-8 makes the whole file Windows-1252.
-      {"\"caf\xC3\xA9\",\"\xE9\x80\"", "caf\xC3\x83\xC2\xA9", "Windows-1252"},
-      {"\xEF\xBB\xBF\"\xC3\xA9\"", "\xC3\xA9", "UTF-8"},
+      {"UTF-8 without a mark", "\"K\xC4\x81rlis\",x", "K\xC4\x81rlis", "UTF-8"},
+      {"ASCII", "\"Karlis\",x", "Karlis", "ASCII"},
+      // One byte that is not UTF-8 makes the whole file the legacy page.
+      {"one byte not UTF-8", "\"caf\xC3\xA9\",\"\xE9\x80\"", "caf\xC3\x83\xC2\xA9",
+       "the legacy page"},
+      {"UTF-8 mark", "\xEF\xBB\xBF\"\xC3\xA9\"", "\xC3\xA9", "UTF-8 with a byte-order mark"},
+      {"UTF-16 little-endian", utf16(u"\"D\u00e9marrage \U0001F680\"\r\nx", false),
+       "D\xC3\xA9marrage \xF0\x9F\x9A\x80", "UTF-16 little-endian"},
+      {"UTF-16 big-endian", utf16(u"\u0394,x", true), "\xCE\x94", "UTF-16 big-endian"},
+      // A partial mark is text of its own.
+      {"half a UTF-16 mark", "\xFF,x", "\xC3\xBF", "the legacy page"},
   };
   for (const Case& c : cases) {
     SettingsItems items =
         type_items(read_raw_items(from_string(c.input), 48, "QRS.dat"), "QRS.dat", platform);
-    EXPECT_EQ(items.values.at(0).text(), c.first_item);
-    EXPECT_EQ(items.encoding, c.encoding);
+    EXPECT_EQ(items.values.at(0).text(), c.first_item) << c.what;
+    EXPECT_EQ(items.encoding, c.encoding) << c.what;
   }
   SettingsItems w = type_items(read_raw_items(from_string("\xE9\x80"), 48, "Q"), "Q", platform);
-  EXPECT_EQ(w.values.at(0).text(), "\xC3\xA9\xE2\x82\xAC");  // é€
+  EXPECT_EQ(w.values.at(0).text(), "\xC3\xA9\xE2\x82\xAC");  // é€ in Windows-1252
+}
 
-  EXPECT_THROW(type_items(read_raw_items(from_string("\xEF\xBB\xBF\xE9"), 48, "Q"), "Q", platform),
-               Failure);
+TEST(ListReader, TextThatBreaksItsMarkIsRefusedNamingTheItem) {
+  testing::FakePlatform platform;
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"UTF-8 mark, then not UTF-8",
+       "\xEF\xBB\xBF"
+       "a,\xE9",
+       "Q item 2: is not valid UTF-8, though the file begins with a UTF-8 byte-order mark"},
+      {"UTF-16, a lone surrogate",
+       std::string("\xFF\xFE"
+                   "a\0,\0\x00\xD8",
+                   8),
+       "Q item 2: is not valid UTF-16, though the file begins with a UTF-16 byte-order mark"},
+      {"UTF-16, an odd last byte",
+       std::string("\xFE\xFF"
+                   "\0a\0,\0",
+                   7),
+       "Q item 2: is not valid UTF-16"},
+      {"UTF-16, a NUL",
+       std::string("\xFF\xFE"
+                   "a\0\0\0",
+                   6),
+       "Q item 1: holds a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    try {
+      type_items(read_raw_items(from_string(c.input), 48, "Q"), "Q", platform);
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.message), std::string::npos)
+          << c.what << ": " << f.what();
+    }
+  }
 }
 
 }  // namespace

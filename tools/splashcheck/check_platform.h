@@ -45,9 +45,12 @@ class CheckPlatform : public Platform {
 
   ProgramLocation program_location() override { return location_; }
   char path_separator() const override { return linux_.path_separator(); }
-  SettingsEncoding settings_encoding() const override { return linux_.settings_encoding(); }
-  std::string ansi_to_utf8(std::string_view bytes) const override {
-    return linux_.ansi_to_utf8(bytes);
+  OpenedFile open_input_file(const std::string& path) const override {
+    return linux_.open_input_file(path);
+  }
+  std::string legacy_code_page() const override { return linux_.legacy_code_page(); }
+  std::string legacy_to_utf8(std::string_view bytes) const override {
+    return linux_.legacy_to_utf8(bytes);
   }
   double twips_per_pixel() override { return 1440.0 / screen_.dpi; }
   ScreenRect primary_display() override {
@@ -69,7 +72,8 @@ class CheckPlatform : public Platform {
  private:
   ProgramLocation location_;
   ScreenSetup screen_;
-  // Only ever asked for what needs no display: colours, text encoding.
+  // Only ever asked for what needs no display: colours, files, text
+  // encoding, pictures.
   LinuxPlatform linux_;
 };
 

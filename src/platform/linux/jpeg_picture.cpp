@@ -160,6 +160,10 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   PixelSize held =
       crop ? cropped_size({width, height}, visible) : held_size({width, height}, shown_size);
   check_decoded_size(path, info.image_width, info.image_height, held.width, held.height);
+  // Cut, the picture is read at its own size and only down to the last row
+  // kept; a progressive one is read whole whatever is kept.
+  check_pixels_read(path, info.image_width, info.image_height,
+                    crop && !jpeg_has_multiple_scans(&info) ? held.height : info.image_height);
   job->pixels = new_image(path, false, held.width, held.height);
   if (!crop && (held.width != width || held.height != height)) {
     job->scaler = std::make_unique<BoxScaler>(width, height, job->pixels);

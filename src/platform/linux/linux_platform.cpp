@@ -4,12 +4,14 @@
 
 #include "app/failure.h"
 #include "platform/linux/error_line.h"
+#include "platform/linux/input_file.h"
 #include "platform/linux/message_window.h"
 #include "platform/linux/picture_loader.h"
 #include "platform/linux/process.h"
 #include "platform/linux/program_path.h"
 #include "platform/linux/splash_window.h"
 #include "platform/linux/x_display.h"
+#include "settings/encoding.h"
 
 namespace splashlaunch {
 
@@ -32,10 +34,12 @@ LinuxPlatform::~LinuxPlatform() {
 
 ProgramLocation LinuxPlatform::program_location() { return linux_program_location(); }
 
-std::string LinuxPlatform::ansi_to_utf8(std::string_view bytes) const {
-  // Never asked for on Linux (settings_encoding says so); the bytes are
-  // handed back rather than guessed at.
-  return std::string(bytes);
+OpenedFile LinuxPlatform::open_input_file(const std::string& path) const {
+  return open_linux_input_file(path);
+}
+
+std::string LinuxPlatform::legacy_to_utf8(std::string_view bytes) const {
+  return windows_1252_to_utf8(bytes);
 }
 
 Display* LinuxPlatform::display() {

@@ -24,10 +24,11 @@ class LinuxPlatform : public Platform {
 
   ProgramLocation program_location() override;
   char path_separator() const override { return '/'; }
-  SettingsEncoding settings_encoding() const override {
-    return SettingsEncoding::utf8_else_windows_1252;
-  }
-  std::string ansi_to_utf8(std::string_view bytes) const override;
+  OpenedFile open_input_file(const std::string& path) const override;
+  // Windows-1252: what the Windows program reads in most of the world, so
+  // that a folder made on Windows reads the same here.
+  std::string legacy_code_page() const override { return "Windows-1252"; }
+  std::string legacy_to_utf8(std::string_view bytes) const override;
 
   double twips_per_pixel() override;
   ScreenRect primary_display() override;

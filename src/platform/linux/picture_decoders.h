@@ -47,6 +47,10 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
 // own_width x own_height, can reasonably be held.
 void check_decoded_size(const std::string& path, long long own_width, long long own_height,
                         long long width, long long height);
+// Throws unless reading `rows` rows of a picture of own_width x own_height
+// stays within max_pixels_read (app/file_messages.h).
+void check_pixels_read(const std::string& path, long long own_width, long long own_height,
+                       long long rows);
 // The size held for a picture decoded at `decoded` and shown at `shown`:
 // no larger than either in each direction.
 PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown);

@@ -1,6 +1,6 @@
 #include "platform/linux/picture_loader.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,11 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <variant>
 
 #include "app/failure.h"
+#include "app/file_messages.h"
+#include "platform/linux/input_file.h"
 #include "platform/linux/picture_decoders.h"
 
 namespace splashlaunch {
@@ -25,17 +28,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string open_error(int error) {
-  switch (error) {
-    case ENOENT:
-      return "the file does not exist";
-    case EACCES:
-      return "permission to read it was denied";
-    default:
-      return std::strerror(error);
-  }
-}
 
 bool starts_with(const std::array<unsigned char, 8>& head, std::size_t got,
                  std::initializer_list<unsigned char> signature) {
@@ -67,6 +59,14 @@ void check_decoded_size(const std::string& path, long long own_width, long long 
   }
 }
 
+void check_pixels_read(const std::string& path, long long own_width, long long own_height,
+                       long long rows) {
+  long long pixels = pixels_read(own_width, rows);
+  if (pixels > max_pixels_read) {
+    throw Failure(too_many_pixels_message(path, own_width, own_height, pixels));
+  }
+}
+
 bool is_shown_size(std::optional<PixelSize> shown) {
   return shown && shown->width > 0 && shown->height > 0;
 }
@@ -88,18 +88,21 @@ PixelImage new_image(const std::string& path, bool alpha, int width, int height)
 }
 
 std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
-                                                     std::optional<PixelSize> shown_size,
-                                                     PixelSize visible) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) fail_picture(path, open_error(errno));
-  if (S_ISDIR(info.st_mode)) fail_picture(path, "it is a folder, not a file");
-
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) fail_picture(path, open_error(errno));
+                                                      std::optional<PixelSize> shown_size,
+                                                      PixelSize visible) {
+  std::variant<int, FileProblem> opened = open_regular_file(path);
+  if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
+    throw Failure(file_problem_message(picture_file_role, path, *problem));
+  }
+  File file(::fdopen(std::get<int>(opened), "rb"));
+  if (!file) {
+    ::close(std::get<int>(opened));
+    fail_picture(path, "there is no memory to read it");
+  }
 
   std::array<unsigned char, 8> head{};
   std::size_t got = std::fread(head.data(), 1, head.size(), file.get());
-  if (std::ferror(file.get())) fail_picture(path, open_error(errno));
+  if (std::ferror(file.get())) fail_picture(path, std::strerror(errno));
   if (got == 0) fail_picture(path, "the file is empty");
   std::rewind(file.get());
 

@@ -90,6 +90,8 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
                               : held_size({w, h}, shown_size);
   bool shrink = !crop && (held.width != w || held.height != h);
   check_decoded_size(path, width, height, held.width, held.height);
+  // Cut, the rows below the last one kept are never decompressed.
+  check_pixels_read(path, width, height, interlaced || !crop ? h : held.height);
 
   int colour_type = png_get_color_type(png, info);
   bool alpha = (colour_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);

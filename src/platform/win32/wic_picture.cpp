@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "app/failure.h"
+#include "app/file_messages.h"
+#include "platform/win32/input_file.h"
 #include "platform/win32/wide_text.h"
 
 using Microsoft::WRL::ComPtr;
@@ -153,11 +155,20 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
                                                 std::optional<PixelSize> shown_size,
                                                 PixelSize visible) {
   IWICImagingFactory* wic = factory();
-  const std::wstring wide_path = to_wide(path);
+  std::variant<HANDLE, FileProblem> opened = open_regular_file(path);
+  if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
+    throw Failure(file_problem_message(picture_file_role, path, *problem));
+  }
+  // The decoder reads through the handle until the pixels are copied out
+  // at the end, which is when it is closed.
+  struct Closer {
+    HANDLE file;
+    ~Closer() { CloseHandle(file); }
+  } closer{std::get<HANDLE>(opened)};
 
   ComPtr<IWICBitmapDecoder> decoder;
-  check(wic->CreateDecoderFromFilename(wide_path.c_str(), nullptr, GENERIC_READ,
-                                       WICDecodeMetadataCacheOnDemand, &decoder),
+  check(wic->CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(closer.file), nullptr,
+                                         WICDecodeMetadataCacheOnDemand, &decoder),
         path);
   ComPtr<IWICBitmapFrameDecode> frame;
   check(decoder->GetFrame(0, &frame), path);
@@ -170,6 +181,13 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
 
   ComPtr<IWICBitmapSource> source = frame;
   const bool stretched = shown_size && shown_size->width > 0 && shown_size->height > 0;
+  // The same bound as everywhere: every row of a stretched picture is read,
+  // of one shown at its own size the rows down to the last that can be seen.
+  const long long rows =
+      stretched || visible.height <= 0 ? height : std::min<long long>(height, visible.height);
+  if (pixels_read(width, rows) > max_pixels_read) {
+    throw Failure(too_many_pixels_message(path, width, height, pixels_read(width, rows)));
+  }
   if (stretched && (static_cast<UINT>(shown_size->width) != width ||
                     static_cast<UINT>(shown_size->height) != height)) {
     // On a JPEG frame the scaler lets the decoder scale in the DCT, so a

@@ -4,9 +4,11 @@
 
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
 
 #include "app/failure.h"
+#include "platform/win32/input_file.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/wic_picture.h"
 #include "platform/win32/wide_text.h"
@@ -87,7 +89,15 @@ ProgramLocation Win32Platform::program_location() {
   return {to_utf8(folder), to_utf8(file)};
 }
 
-std::string Win32Platform::ansi_to_utf8(std::string_view bytes) const {
+OpenedFile Win32Platform::open_input_file(const std::string& path) const {
+  return open_win32_input_file(path);
+}
+
+std::string Win32Platform::legacy_code_page() const {
+  return "the ANSI code page (" + std::to_string(GetACP()) + ")";
+}
+
+std::string Win32Platform::legacy_to_utf8(std::string_view bytes) const {
   if (bytes.empty()) return {};
   int length =
       MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);

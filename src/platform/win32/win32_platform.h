@@ -18,10 +18,9 @@ class Win32Platform : public Platform {
   ProgramLocation program_location() override;
   char path_separator() const override { return '\\'; }
 
-  SettingsEncoding settings_encoding() const override {
-    return SettingsEncoding::ansi_code_page;
-  }
-  std::string ansi_to_utf8(std::string_view bytes) const override;
+  OpenedFile open_input_file(const std::string& path) const override;
+  std::string legacy_code_page() const override;  // the ANSI code page
+  std::string legacy_to_utf8(std::string_view bytes) const override;
 
   double twips_per_pixel() override;
   ScreenRect primary_display() override;
