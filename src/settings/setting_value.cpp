@@ -58,7 +58,11 @@ std::string where(const SettingValue& v) {
 
 }  // namespace
 
-bool parse_decimal(const std::string& s, double& out) {
+namespace {
+
+enum class Decimal { number, not_decimal, too_large };
+
+Decimal read_decimal(const std::string& s, double& out) {
   std::size_t i = 0;
   std::size_t n = s.size();
   bool negative = false;
@@ -68,20 +72,39 @@ bool parse_decimal(const std::string& s, double& out) {
   }
   std::size_t digits_start = i;
   std::size_t digits = 0;
-  while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  bool whole_part_nonzero = false;
+  while (i < n && s[i] >= '0' && s[i] <= '9') whole_part_nonzero |= s[i] != '0', ++i, ++digits;
   if (i < n && s[i] == '.') {
     ++i;
     while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
   }
-  if (digits == 0 || i != n) return false;
+  if (digits == 0 || i != n) return Decimal::not_decimal;
   double value = 0;
   // from_chars takes no leading '+', and its parse is exact (round to
   // nearest), unlike strtod it ignores the locale.
   auto [ptr, ec] = std::from_chars(s.data() + digits_start, s.data() + n, value);
-  if (ec == std::errc::result_out_of_range) return false;
-  if (ec != std::errc() || ptr != s.data() + n) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Past the largest double; or so close to 0 that 0 is the nearest.
+    if (whole_part_nonzero) return Decimal::too_large;
+    value = 0;
+  } else if (ec != std::errc() || ptr != s.data() + n) {
+    return Decimal::not_decimal;
+  }
   out = negative ? -value : value;
-  return true;
+  return Decimal::number;
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && is_blank(text[b])) ++b;
+  while (e > b && is_blank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+}  // namespace
+
+bool parse_decimal(const std::string& s, double& out) {
+  return read_decimal(s, out) == Decimal::number;
 }
 
 std::string format_number(double n) {
@@ -94,6 +117,11 @@ std::string format_number(double n) {
 
 double SettingValue::to_number() const {
   if (std::optional<double> n = number_if_any()) return *n;
+  double ignored = 0;
+  if (read_decimal(trimmed(text_), ignored) == Decimal::too_large) {
+    throw Failure(where(*this) + quoted(text_) +
+                  " is too large for a number (the largest is about 1.8 followed by 308 digits)");
+  }
   throw Failure(where(*this) + quoted(text_) + " is not a number");
 }
 
@@ -106,11 +134,8 @@ std::optional<double> SettingValue::number_if_any() const {
     case Kind::number:
       return number_;
     case Kind::text: {
-      std::size_t b = 0, e = text_.size();
-      while (b < e && is_blank(text_[b])) ++b;
-      while (e > b && is_blank(text_[e - 1])) --e;
       double value = 0;
-      if (parse_decimal(text_.substr(b, e - b), value)) return value;
+      if (parse_decimal(trimmed(text_), value)) return value;
       return std::nullopt;
     }
   }

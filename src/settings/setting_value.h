@@ -67,6 +67,8 @@ SettingValue loose_add(const SettingValue& a, const SettingValue& b);
 
 // The decimal-number grammar of the file and of text-to-number: an optional
 // sign, digits, an optional "." and fraction (".5" and "5." are numbers).
+// One too close to 0 for a double is 0, the nearest; one past the largest
+// double is no number (to_number says it is too large).
 bool parse_decimal(const std::string& s, double& out);
 
 // Shortest decimal form, without exponent: 3, -0.25, 1234567.5.

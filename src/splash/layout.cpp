@@ -18,6 +18,14 @@ namespace {
 // No window system takes a window or a position beyond 16-bit pixels.
 constexpr double max_pixels = 32767;
 
+// Which way a position moves the window: its words for the two directions.
+struct Axis {
+  const char* back;     // toward smaller numbers: "left"
+  const char* forward;  // "right"
+};
+constexpr Axis horizontal{"left", "right"};
+constexpr Axis vertical{"up", "down"};
+
 // A length from the settings, in twips: `factor` × the item's number.
 double length_from(const SettingValue& v, double factor, double twips_per_pixel,
                    bool may_be_negative) {
@@ -28,6 +36,18 @@ double length_from(const SettingValue& v, double factor, double twips_per_pixel,
   }
   if (std::fabs(twips) / twips_per_pixel > max_pixels) {
     throw Failure(v.origin() + ": " + v.describe() + " is too large for a window on any screen.");
+  }
+  return twips;
+}
+
+// A position from the settings, in twips, which may lie off the screen but
+// not beyond what a window system can place.
+double position_from(const SettingValue& v, double twips_per_pixel, Axis axis) {
+  double twips = 15 * v.to_number();
+  if (std::fabs(twips) / twips_per_pixel > max_pixels) {
+    throw Failure(v.origin() + ": " + v.describe() + " puts the window too far " +
+                  (twips < 0 ? axis.back : axis.forward) + " for any screen (at most " +
+                  std::to_string(static_cast<int>(max_pixels)) + " pixels either way).");
   }
   return twips;
 }
@@ -204,7 +224,7 @@ void Form1::lay_out_bars_and_place() {
   } else if (hp.is_keyword(keyword::right2)) {
     left = screen_w - w - 450;
   } else {
-    left = length_from(hp, 15, tpp, true);
+    left = position_from(hp, tpp, horizontal);
   }
   const SettingValue& vp = s.vertical_position;
   if (vp.is_keyword(keyword::center)) {
@@ -216,7 +236,7 @@ void Form1::lay_out_bars_and_place() {
   } else if (vp.is_keyword(keyword::down3)) {
     top = screen_h - h - 900;
   } else {
-    top = length_from(vp, 15, tpp, true);
+    top = position_from(vp, tpp, vertical);
   }
   set_window_position(screen_px.left * tpp + left, screen_px.top * tpp + top);
 }
