@@ -192,18 +192,18 @@ class Launcher:
         return {"XDG_DATA_HOME": data, "XDG_CONFIG_HOME": config,
                 "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": ""}
 
-    def start(self, display=None, cwd=None, env=None):
+    def start(self, display=None, cwd=None, env=None, prefix=(), stderr=subprocess.PIPE):
+        """Starts the program, after the command `prefix` when one is given
+        (one that execs it, so the process is still the program's)."""
         full = dict(os.environ)
         full.pop("DISPLAY", None)
         full.update(self.xdg_env)
         full["ARGV_RECORDER_OUT"] = self.record
-        # Closes the failure window by itself if a test does not.
-        full["SPLASHLAUNCH_MESSAGE_TIMEOUT"] = "20"
         if display:
             full.update(display.env())
         full.update(env or {})
-        return subprocess.Popen([self.program], cwd=cwd or self.tmp, env=full,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return subprocess.Popen([*prefix, self.program], cwd=cwd or self.tmp, env=full,
+                                stdout=subprocess.PIPE, stderr=stderr, text=True)
 
     def launches(self, settle=0.5):
         """Every start the recorder saw, after giving a spawned child time."""
@@ -248,10 +248,15 @@ class IntegrationCase(unittest.TestCase):
         return proc.returncode, err
 
     def dismiss_message(self, proc, timeout=20):
-        """Finds the failure window and presses Return on it."""
+        """Finds the failure window and presses Return on it. A failure
+        after the splash has shown stands over the splash, so each of the
+        program's windows gets the key; the splash ignores it meanwhile."""
         window = self.display.wait_for_window(proc.pid, timeout)
         deadline = time.monotonic() + timeout
         while proc.poll() is None and time.monotonic() < deadline:
-            self.display.xdotool("key", "--window", window, "Return", check=False)
+            found = self.display.xdotool("search", "--onlyvisible", "--pid", str(proc.pid),
+                                         check=False).stdout.split()
+            for each in found or [window]:
+                self.display.xdotool("key", "--window", each, "Return", check=False)
             time.sleep(0.2)
         return window

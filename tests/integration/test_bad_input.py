@@ -3,11 +3,14 @@ message that names the file, the item and the value, on screen and on
 standard error, with exit status 1 and nothing started."""
 
 import os
+import signal
+import struct
 import subprocess
 import time
 import unittest
+import zlib
 
-from harness import IntegrationCase, settings_text, DEFAULT_ITEMS
+from harness import Display, IntegrationCase, RECORDER, settings_text, DEFAULT_ITEMS
 
 QRS = "{content}/QRS.dat"
 PICTURE = "{content}/splash.jpg"
@@ -37,6 +40,53 @@ def run_all(*acts):
         for a in acts:
             a(l)
     return act
+
+
+def fifo(path=QRS):
+    def act(l):
+        p = path.format(content=l.content)
+        os.remove(p)
+        os.mkfifo(p)
+    return act
+
+
+def symlink_loop(l):
+    """The settings folder: a symbolic link to itself."""
+    subprocess.run(["rm", "-rf", l.content], check=True)
+    os.symlink(l.content, l.content)
+
+
+def folder_a_file(l):
+    subprocess.run(["rm", "-rf", l.content], check=True)
+    with open(l.content, "w") as f:
+        f.write("not a folder\n")
+
+
+def name_too_long(l):
+    """A program whose settings folder's name is longer than a name can be."""
+    longer = os.path.join(l.folder, "p" * 250)
+    os.rename(l.program, longer)
+    l.program = longer
+
+
+def png_bomb(width, height):
+    """A one-bit PNG of zeros: a few bytes per million pixels."""
+    def act(l):
+        squeeze = zlib.compressobj(9)
+        row = bytes((width + 7) // 8 + 1)
+        data = b"".join(squeeze.compress(row) for _ in range(height)) + squeeze.flush()
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        with open(PICTURE.format(content=l.content), "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" +
+                    chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)) +
+                    chunk(b"IDAT", data) + chunk(b"IEND", b""))
+    return act
+
+
+def utf16(text):
+    return b"\xff\xfe" + text.encode("utf-16-le")
 
 
 ONE_LINE_47 = ",".join('"x"' for _ in range(47))
@@ -83,6 +133,23 @@ CASES = [
     ("picture not a picture", write(b"GIF? no, text" * 20, PICTURE), [PICTURE, "not a JPEG or PNG"]),
     ("picture truncated", lambda l: truncate(PICTURE.format(content=l.content)),
      [PICTURE, "not a readable PNG"]),
+    ("QRS.dat a named pipe", fifo(QRS), [QRS, "is a named pipe, not a file"]),
+    ("picture a named pipe", fifo(PICTURE), [PICTURE, "is a named pipe, not a file"]),
+    ("settings folder a loop of symbolic links", symlink_loop,
+     [QRS, "loop of symbolic links"]),
+    ("settings folder a file", folder_a_file, ["{content}", "is not a folder", QRS]),
+    ("settings folder's name too long", name_too_long, ["longer than the system allows"]),
+    ("number too large for a double", write(items(i12="1" + "0" * 400)),
+     [QRS, "item 12 (splash_width)", "too large for a number"]),
+    ("position far to the left", write(items(i16="-100000")),
+     [QRS, "item 16 (horizontal_position)", "too far left"]),
+    ("position far up", write(items(i18='"-100000"')),
+     [QRS, "item 18 (vertical_position)", "too far up"]),
+    ("picture a decompression bomb", png_bomb(20000, 20000),
+     [PICTURE, "20000 x 20000 pixels", "at most 100 million"]),
+    ("UTF-16 with a lone surrogate",
+     write(utf16(items(i30='"@ alone"')).replace("@".encode("utf-16-le"), b"\x00\xd8")),
+     [QRS, "item 30", "not valid UTF-16"]),
 ]
 
 
@@ -108,14 +175,118 @@ class BadInput(IntegrationCase):
                     self.assertIn(needle.format(content=l.content), err)
                 self.assertEqual(l.launches(settle=0.2), [])
 
-    @unittest.skipIf(os.geteuid() == 0, "root reads every file")
-    def test_unreadable_file(self):
+    def test_permission_faults(self):
+        # Root reads every file; without its two capabilities for that it
+        # meets the permissions as anyone else does.
+        as_anyone = (["setpriv", "--bounding-set", "-dac_override,-dac_read_search",
+                      "--inh-caps", "-dac_override,-dac_read_search", "--"]
+                     if os.geteuid() == 0 else [])
+        cases = [
+            ("QRS.dat unreadable", "QRS.dat", 0o000,
+             [QRS, "cannot be opened", "permission to read it is denied"]),
+            ("settings folder not searchable", "", 0o600,
+             ["{content}", "may not be searched", QRS]),
+        ]
+        for name, inside, mode, needles in cases:
+            with self.subTest(name):
+                l = self.launcher()
+                path = os.path.join(l.content, inside) if inside else l.content
+                os.chmod(path, mode)
+                self.addCleanup(os.chmod, path, 0o755)
+                proc = l.start(display=None, prefix=as_anyone)
+                status, err = self.finish(proc)
+                self.assertEqual(status, 1, err)
+                for needle in needles:
+                    self.assertIn(needle.format(content=l.content), err)
+
+    def test_closed_standard_error(self):
+        # Started with 2>&-: the message must still reach the screen, and no
+        # X connection may stand where standard error was.
         l = self.launcher()
-        os.chmod(os.path.join(l.content, "QRS.dat"), 0)
-        proc = l.start(display=None)
+        os.remove(os.path.join(l.content, "QRS.dat"))
+        proc = l.start(self.display, prefix=["sh", "-c", 'exec "$0" 2>&-'])
+        self.assertTrue(self.dismiss_message(proc))
+        status, _ = self.finish(proc)
+        self.assertEqual(status, 1)
+        self.assertEqual(l.launches(settle=0.2), [])
+
+    def test_splashcheck_names_a_named_pipe_and_ends(self):
+        splashcheck = os.environ.get("SPLASHCHECK_BIN", "")
+        if not splashcheck:
+            self.skipTest("SPLASHCHECK_BIN is not set")
+        for name, breaks, needle in [("QRS.dat", fifo(QRS), QRS), ("picture", fifo(PICTURE), PICTURE)]:
+            with self.subTest(name):
+                l = self.launcher()
+                breaks(l)
+                result = subprocess.run([splashcheck, l.content], capture_output=True, text=True,
+                                        timeout=20)
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertIn(needle.format(content=l.content) + '" is a named pipe, not a file',
+                              result.stdout)
+
+
+# Starts the argv recorder with the target at once: what it is given is
+# what was read.
+RUN_RECORDER = {10: "#FALSE#", 48: '"with shell"', 6: '"%s"' % RECORDER, 46: '"current"',
+                44: '"project"'}
+
+
+class Encodings(IntegrationCase):
+    """What a user's editor saves reads as the user wrote it: the caption
+    reaches the screen, and the target's name the desktop, unchanged."""
+
+    def test_each_encoding_reads_what_was_written(self):
+        name = "D\u00e9marrage-\u0394.txt"
+        text = settings_text({**DEFAULT_ITEMS, **RUN_RECORDER, 4: '"%s"' % name})
+        cases = [
+            ("UTF-8 without a mark", text.encode("utf-8"), "UTF-8"),
+            ("UTF-8 with a mark", b"\xef\xbb\xbf" + text.encode("utf-8"),
+             "UTF-8 with a byte-order mark"),
+            ("UTF-16 little-endian", b"\xff\xfe" + text.encode("utf-16-le"), "UTF-16 little-endian"),
+            ("UTF-16 big-endian", b"\xfe\xff" + text.encode("utf-16-be"), "UTF-16 big-endian"),
+        ]
+        splashcheck = os.environ.get("SPLASHCHECK_BIN", "")
+        for what, data, encoding in cases:
+            with self.subTest(what):
+                l = self.launcher()
+                with open(os.path.join(l.folder, name), "w") as f:
+                    f.write("hello\n")
+                l.write_settings(data)
+                status, err = self.finish(l.start(self.display))
+                self.assertEqual(status, 0, err)
+                runs = l.launches(settle=1.0)
+                self.assertEqual(len(runs), 1, runs)
+                self.assertEqual(runs[0][-1], os.path.join(l.folder, name))
+                if splashcheck:
+                    out = subprocess.run([splashcheck, l.content], capture_output=True,
+                                         text=True, timeout=20).stdout
+                    self.assertIn("(%s, 48 of 48 items)" % encoding, out)
+
+    def test_a_file_in_the_legacy_code_page_reads_as_before(self):
+        text = settings_text({**DEFAULT_ITEMS, **RUN_RECORDER, 4: '"caf\u00e9.txt"'})
+        l = self.launcher()
+        with open(os.path.join(l.folder, "caf\u00e9.txt"), "w") as f:
+            f.write("hello\n")
+        l.write_settings(text.encode("cp1252"))
+        status, err = self.finish(l.start(self.display))
+        self.assertEqual(status, 0, err)
+        runs = l.launches(settle=1.0)
+        self.assertEqual([r[-1] for r in runs], [os.path.join(l.folder, "caf\u00e9.txt")])
+
+
+class DisplayLost(IntegrationCase):
+    def test_the_x_server_going_away_is_told_and_launches_nothing(self):
+        display = Display()
+        self.addCleanup(lambda: display.proc.poll() is None and display.close())
+        l = self.launcher({20: "30"})
+        proc = l.start(display)
+        display.wait_for_window(proc.pid)
+        display.proc.send_signal(signal.SIGKILL)
+        display.proc.wait(10)
         status, err = self.finish(proc)
-        self.assertEqual(status, 1, err)
-        self.assertIn("cannot be opened", err)
+        self.assertEqual(status, 0, err)
+        self.assertIn("the display closed while the splash was shown; nothing was launched", err)
+        self.assertEqual(l.launches(settle=0.5), [])
 
 
 class Faults(IntegrationCase):

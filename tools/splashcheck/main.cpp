@@ -8,6 +8,7 @@
 
 #include "app/failure.h"
 #include "check.h"
+#include "platform/linux/input_file.h"
 #include "preview.h"
 #include "report.h"
 
@@ -182,6 +183,9 @@ int make_preview(const Options& o, const sc::CheckResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened, as the launcher does: a preview file opened
+  // as descriptor 1 would otherwise get the report written into it.
+  splashlaunch::make_standard_descriptors_valid();
   Options o = parse(argc, argv);
   sc::CheckResult r = sc::run_check(o.check);
   if (o.json) {

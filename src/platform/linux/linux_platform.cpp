@@ -176,7 +176,10 @@ int LinuxPlatform::run(WindowEvents& events) {
   const auto created = std::chrono::steady_clock::now();
   events_ = &events;
   on_x_connection_lost([this] {
+    // A failure being reported has been written to standard error already.
     if (reporting_failure_) return 1;
+    print_error_line(window_ ? "the display closed while the splash was shown; nothing was launched"
+                             : "the display closed before the splash was shown; nothing was launched");
     events_->on_closed_from_outside();
     return events_->exit_status();
   });

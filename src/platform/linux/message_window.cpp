@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <optional>
 
@@ -169,17 +168,6 @@ struct MessageWindow {
   }
 };
 
-std::optional<SteadyTime> timeout_deadline() {
-  const char* value = std::getenv("SPLASHLAUNCH_MESSAGE_TIMEOUT");
-  if (!value || !*value) return std::nullopt;
-  char* end = nullptr;
-  double seconds = std::strtod(value, &end);
-  if (end == value || !(seconds >= 0) || seconds > 1e6) return std::nullopt;
-  return std::chrono::steady_clock::now() +
-         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-             std::chrono::duration<double>(seconds));
-}
-
 std::string valid_utf8(const std::string& text) {
   gchar* valid = text_library().g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string result = valid;
@@ -200,7 +188,6 @@ bool show_message_window(Display* shared, const std::string& message,
   }
   Display* display = shared ? shared : open_x_display();
   if (!display) return false;
-  std::optional<SteadyTime> deadline = timeout_deadline();
 
   MessageWindow box;
   box.display = display;
@@ -242,7 +229,7 @@ bool show_message_window(Display* shared, const std::string& message,
   XFlush(display);
 
   while (!box.closed) {
-    if (!x_wait_for_event(display, deadline)) break;
+    if (!x_wait_for_event(display, std::nullopt)) break;
     XEvent event;
     XNextEvent(display, &event);
     if (event.xany.window == box.window) {

@@ -14,11 +14,6 @@ namespace splashlaunch {
 // case events for the program's other windows go to `other_event` (so the
 // splash still repaints beneath); otherwise on a connection of its own.
 // Returns false when no display could be reached and nothing was shown.
-//
-// When the environment variable SPLASHLAUNCH_MESSAGE_TIMEOUT holds a number
-// of seconds, the window closes by itself after that long. It exists for
-// unattended runs (test suites, scripted demos) where nobody is there to
-// press OK; a user never needs it.
 bool show_message_window(Display* display, const std::string& message,
                          const std::function<void(XEvent&)>& other_event);
 
