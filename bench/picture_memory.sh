@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Peak memory and time of the Linux picture loader on its own, for pictures
-# stretched to a small picture area and shown unstretched. Prints figures;
-# asserts nothing.
+# stretched to a small picture area and shown unstretched, decompression
+# bombs among them. Prints figures; asserts nothing.
 #   bench/picture_memory.sh [BUILD_DIR]     (build/bench-linux by default)
 # The build must hold libsplashlaunch_linux.a and libsplashlaunch_core.a;
 # the pictures are drawn with ImageMagick once and kept in BUILD_DIR/bench.
@@ -92,6 +92,23 @@ flat() {  # KIND WIDTH HEIGHT: writes $out/flat-WIDTHxHEIGHT.EXT once
   [ "$1" = progressive-jpeg ] && ext=progressive.jpg
   [ -s "$out/flat-$2x$3.$ext" ] || "$out/load_picture" "$1" "$out/flat-$2x$3.$ext" "$2" "$3"
 }
+bomb() {  # WIDTH HEIGHT: a one-bit PNG of zeros, $out/bomb-WIDTHxHEIGHT.png, made once
+  [ -s "$out/bomb-$1x$2.png" ] || python3 - "$out/bomb-$1x$2.png" "$1" "$2" <<'PY'
+import struct, sys, zlib
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+squeeze = zlib.compressobj(9)
+row = bytes((width + 7) // 8 + 1)
+data = b"".join(squeeze.compress(row) for _ in range(height)) + squeeze.flush()
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+with open(path, "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0))
+            + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PY
+}
+# Decompression bombs: a few bytes of file per million pixels.
+bomb 100000 100000
+bomb 20000 20000
 flat jpeg 60000 60000
 flat jpeg 20000 20000
 flat progressive-jpeg 20000 20000
@@ -123,3 +140,13 @@ run flat-16384x4096.png
 run flat-20000x20000.png 40 30
 run flat-20000x20000.png
 run flat-20000x20000.png cut 1920 1080
+ls -l "$out/bomb-100000x100000.png" "$out/bomb-20000x20000.png" | awk '{print $5, $9}'
+run bomb-100000x100000.png 400 300
+run bomb-100000x100000.png cut 1920 1080
+run bomb-20000x20000.png 400 300
+run bomb-20000x20000.png
+run bomb-20000x20000.png cut 1920 1080
+# At the limit of 64 million pixels read: the slowest kind that is
+# accepted, every row read to shrink it.
+bomb 8000 8000
+run bomb-8000x8000.png 400 300

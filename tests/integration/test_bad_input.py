@@ -146,7 +146,7 @@ CASES = [
     ("position far up", write(items(i18='"-100000"')),
      [QRS, "item 18 (vertical_position)", "too far up"]),
     ("picture a decompression bomb", png_bomb(20000, 20000),
-     [PICTURE, "20000 x 20000 pixels", "at most 100 million"]),
+     [PICTURE, "20000 x 20000 pixels", "at most 64 million"]),
     ("UTF-16 with a lone surrogate",
      write(utf16(items(i30='"@ alone"')).replace("@".encode("utf-16-le"), b"\x00\xd8")),
      [QRS, "item 30", "not valid UTF-16"]),

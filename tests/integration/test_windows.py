@@ -209,6 +209,25 @@ class LaunchAtOnce(WineCase):
                 self.assertEqual(runs[0]["argv"],
                                  [folder + "\\viewer.exe", folder + "\\" + name])
 
+    def test_encodings_a_user_saves_in(self):
+        # Notepad's UTF-8 (no mark) and its "Unicode" (UTF-16 with a mark):
+        # the name arrives whole, not read in the ANSI code page.
+        name = "D\u00e9marrage-\u0394.txt"
+        cases = (("UTF-8 without a mark", "utf-8", b""),
+                 ("UTF-16 little-endian", "utf-16-le", b"\xff\xfe"),
+                 ("UTF-16 big-endian", "utf-16-be", b"\xfe\xff"))
+        for what, encoding, mark in cases:
+            with self.subTest(what):
+                l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 4: '"%s"' % name})
+                with open(os.path.join(l.content, "QRS.dat"), "wb") as f:
+                    f.write(mark + settings_text({**DEFAULT_ITEMS, **NO_SPLASH, **RUN_VIEWER,
+                                                  4: '"%s"' % name}).encode(encoding))
+                status, err = self.finish(l.start(self.display))
+                self.assertEqual(status, 0, err)
+                runs = l.viewer.runs()
+                self.assertEqual(len(runs), 1, runs)
+                self.assertEqual(runs[0]["argv"][-1], windows_path(l.folder) + "\\" + name)
+
     def test_shell_open_uses_the_association(self):
         # A file type of our own whose "open" is a recorder.
         opener_dir = tempfile.mkdtemp(prefix="splashlaunch-opener-")

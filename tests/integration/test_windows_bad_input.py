@@ -13,7 +13,8 @@ import time
 import unittest
 
 from harness import settings_text, DEFAULT_ITEMS
-from test_bad_input import ONE_LINE_47, PICTURE, QRS, remove, run_all, truncate, write
+from test_bad_input import (ONE_LINE_47, PICTURE, QRS, fifo, folder_a_file, png_bomb, remove,
+                            run_all, truncate, utf16, write)
 from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path, wine
 
 BASE = {**DEFAULT_ITEMS, **RUN_VIEWER, 20: "2"}
@@ -55,12 +56,26 @@ CASES = [
      ["{qrs}", "item 48", '"With Shell"']),
     ("shell_program missing", write(items(i10="#FALSE#", i6='"no-such-viewer.exe"')),
      ["no-such-viewer.exe", "shell_program (item 6)", "not found"]),
-    ("picture missing", remove(PICTURE), ["{picture}", "cannot be loaded", "not found"]),
+    ("picture missing", remove(PICTURE), ["{picture}", "does not exist"]),
     ("picture empty", write(b"", PICTURE), ["{picture}", "cannot be loaded", "empty"]),
     ("picture not a picture", write(b"GIF? no, text" * 20, PICTURE),
      ["{picture}", "not a picture in a known format"]),
     ("picture truncated", lambda l: truncate(PICTURE.format(content=l.content)),
      ["{picture}", "damaged or cut short"]),
+    ("QRS.dat a named pipe", fifo(QRS), ["{qrs}", "is a named pipe, not a file"]),
+    ("picture a named pipe", fifo(PICTURE), ["{picture}", "is a named pipe, not a file"]),
+    ("settings folder a file", folder_a_file, ["{content}", "is not a folder", "{qrs}"]),
+    ("number too large for a double", write(items(i12="1" + "0" * 400)),
+     ["{qrs}", "item 12 (splash_width)", "too large for a number"]),
+    ("position far to the left", write(items(i16="-100000")),
+     ["{qrs}", "item 16 (horizontal_position)", "too far left"]),
+    ("position far up", write(items(i18='"-100000"')),
+     ["{qrs}", "item 18 (vertical_position)", "too far up"]),
+    ("picture a decompression bomb", png_bomb(20000, 20000),
+     ["{picture}", "20000 x 20000 pixels", "at most 64 million"]),
+    ("UTF-16 with a lone surrogate",
+     write(utf16(items(i30='"@ alone"')).replace("@".encode("utf-16-le"), b"\x00\xd8")),
+     ["{qrs}", "item 30", "not valid UTF-16"]),
 ]
 
 

@@ -213,7 +213,7 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
     testing::write_flat_jpeg(p, w, h, rgb);
   };
   const Case cases[] = {
-      {"jpeg", jpeg, 10000, 10000, {40, 30}},
+      {"jpeg", jpeg, 8000, 8000, {40, 30}},
       {"png, a decompression bomb", testing::write_flat_png, 20000, 1000, {40, 30}},
       {"png, wide and flat: enlarged in height", testing::write_flat_png, 20000, 20, {40, 30}},
   };
@@ -265,7 +265,7 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
       {"png header of a bomb", png_bomb, 100000, 100000, PixelSize{400, 300}, {400, 300}},
       {"png unstretched, read down to the last row seen",
        testing::write_flat_png,
-       50000,
+       32000,
        2001,
        std::nullopt,
        {1920, 2001}},
@@ -289,15 +289,15 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
       std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
       EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
       EXPECT_NE(message.find(size), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find("at most 100 million"), std::string::npos)
+      EXPECT_NE(message.find("at most 64 million"), std::string::npos)
           << c.what << ": " << message;
     }
   }
   // Just within the limit: read.
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
-  testing::write_flat_png(path, 50000, 2000, 0xC02010);
-  EXPECT_EQ(load_picture_file(path, std::nullopt, {1920, 2000})->width(), 50000);
+  testing::write_flat_png(path, 32000, 2000, 0xC02010);
+  EXPECT_EQ(load_picture_file(path, std::nullopt, {1920, 2000})->width(), 32000);
 }
 
 // Unstretched pictures far larger than any screen: only the part the window
