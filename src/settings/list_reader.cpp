@@ -66,6 +66,10 @@ class Bytes {
 
   // The next code unit; -1 at the end, -2 for a lone last byte.
   long unit() {
+    if (has_held_unit_) {
+      has_held_unit_ = false;
+      return held_unit_;
+    }
     int a = get_raw();
     if (a < 0) return -1;
     int b = get_raw();
@@ -84,17 +88,10 @@ class Bytes {
                                   (static_cast<char32_t>(low) - 0xDC00));
         return true;
       }
+      // A high half alone; what follows it is read on its own.
+      held_unit_ = low;
+      has_held_unit_ = low != -1;
       decoded_ += '\xFF';
-      // What followed the lone high half is a character of its own.
-      if (low >= 0) {
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          decoded_ += '\xFF';
-        } else {
-          append_utf8(decoded_, static_cast<char32_t>(low));
-        }
-      } else if (low == -2) {
-        decoded_ += '\xFF';
-      }
       return true;
     }
     if (u < 0 || (u >= 0xDC00 && u <= 0xDFFF)) {
@@ -116,6 +113,8 @@ class Bytes {
   bool big_endian_ = false;
   std::string decoded_;
   std::size_t decoded_pos_ = 0;
+  long held_unit_ = 0;
+  bool has_held_unit_ = false;
 };
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }

@@ -14,10 +14,17 @@ import unittest
 
 from harness import settings_text, DEFAULT_ITEMS
 from test_bad_input import (ONE_LINE_47, PICTURE, QRS, fifo, folder_a_file, png_bomb, remove,
-                            run_all, truncate, utf16, write)
+                            run_all, symlink_loop, truncate, utf16, write)
 from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path, wine
 
 BASE = {**DEFAULT_ITEMS, **RUN_VIEWER, 20: "2"}
+
+
+def name_too_long(l):
+    """A program whose settings folder's name is longer than a name can be."""
+    longer = os.path.join(l.folder, "p" * 250 + ".exe")
+    os.rename(l.program, longer)
+    l.program = longer
 
 
 def items(**changes):
@@ -65,6 +72,9 @@ CASES = [
     ("QRS.dat a named pipe", fifo(QRS), ["{qrs}", "is a named pipe, not a file"]),
     ("picture a named pipe", fifo(PICTURE), ["{picture}", "is a named pipe, not a file"]),
     ("settings folder a file", folder_a_file, ["{content}", "is not a folder", "{qrs}"]),
+    ("settings folder a loop of symbolic links", symlink_loop,
+     ["{qrs}", "loop of symbolic links"]),
+    ("settings folder's name too long", name_too_long, ["longer than the system allows"]),
     ("number too large for a double", write(items(i12="1" + "0" * 400)),
      ["{qrs}", "item 12 (splash_width)", "too large for a number"]),
     ("position far to the left", write(items(i16="-100000")),

@@ -21,7 +21,25 @@ bool is_folder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// No Windows file system takes a name of more than 255 UTF-16 units
+// between separators; the system then says only "not found" or "invalid".
+bool has_too_long_name(const std::wstring& path) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = path.find_first_of(L"\\/", start);
+    std::size_t length = (end == std::wstring::npos ? path.size() : end) - start;
+    if (length > 255) return true;
+    if (end == std::wstring::npos) return false;
+    start = end + 1;
+  }
+}
+
 FileProblem error_problem(DWORD error, const std::wstring& path) {
+  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+       error == ERROR_INVALID_NAME) &&
+      has_too_long_name(path)) {
+    return {FileFault::name_too_long, {}};
+  }
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return {FileFault::not_found, {}};

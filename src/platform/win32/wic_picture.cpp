@@ -166,6 +166,12 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
     ~Closer() { CloseHandle(file); }
   } closer{std::get<HANDLE>(opened)};
 
+  // Decoding from a handle, WIC tells an empty file only as "invalid".
+  LARGE_INTEGER size = {};
+  if (GetFileSizeEx(closer.file, &size) && size.QuadPart == 0) {
+    throw Failure("The picture " + quoted(path) + " cannot be loaded: the file is empty");
+  }
+
   ComPtr<IWICBitmapDecoder> decoder;
   check(wic->CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(closer.file), nullptr,
                                          WICDecodeMetadataCacheOnDemand, &decoder),
