@@ -266,7 +266,10 @@ python3 tests/packaging/check_links.py "$top_unpacked" README.html user-guide.ht
 for program in "${programs[@]}"; do
   exe=$top_unpacked/$program.exe
   [ "$(head -c 2 "$exe")" = MZ ] || fail "$program.exe in the zip is not a Windows program"
-  echo "  $program.exe, $(stat -c %s "$exe") bytes, version resource:"
+  size=$(stat -c %s "$exe")
+  # One small file to copy beside a settings folder: it stays under 1 MiB.
+  [ "$size" -lt 1048576 ] || fail "$program.exe is $size bytes, not under 1 MiB"
+  echo "  $program.exe, $size bytes, version resource:"
   # Debian's own interpreter, which has Debian's python3-pefile.
   /usr/bin/python3 tests/packaging/version_resource.py "$exe" "$program.exe" "$version" \
     "The splashlaunch authors" || fail "$program.exe's version resource is incomplete"
