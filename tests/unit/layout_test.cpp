@@ -126,6 +126,24 @@ TEST(LayOutSplash, UnstretchedPictureKeepsItsOwnSize) {
   EXPECT_EQ(s.rect(ElementId::text_bar_background).top, 4500);
 }
 
+// Only the Boolean True (or -1) stretches; any other number, or the word
+// True as text, is not True.
+TEST(LayOutSplash, StretchOnlyForTrue) {
+  struct Case {
+    const char* value;
+    bool stretched;
+  } cases[] = {
+      {"#TRUE#", true}, {"-1", true},        {"1", false}, {"\"True\"", false},
+      {"#FALSE#", false}, {"0", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    Splash s(items_with({{26, c.value}}), {800, 600});
+    s.lay_out();
+    EXPECT_EQ(s.element(ElementId::logo).stretch, c.stretched) << c.value;
+    EXPECT_EQ(s.rect(ElementId::logo).width, c.stretched ? 6000 : 12000) << c.value;
+  }
+}
+
 // Unstretched, the picture is cut at the window's edges, so the loader is
 // told how much of it can be seen: the window's width and a bound of its
 // final height, found before the bars are laid out and without failing on

@@ -4,6 +4,7 @@
 
 #include "app/failure.h"
 #include "fake_platform.h"
+#include "settings/encoding.h"
 #include "settings/list_reader.h"
 
 namespace splashlaunch {
@@ -189,6 +190,42 @@ TEST(ListReader, TextThatBreaksItsMarkIsRefusedNamingTheItem) {
           << c.what << ": " << f.what();
     }
   }
+}
+
+// The edges of both decoders: the first and last bytes of Windows-1252's
+// high block, and the forms strict UTF-8 refuses just past what it takes.
+TEST(Encodings, EdgesOfTheTables) {
+  struct Legacy {
+    const char* byte;
+    const char* utf8;
+  } legacy[] = {
+      {"\x80", "\xE2\x82\xAC"},  // the euro sign, first of the block
+      {"\x81", "\xC2\x81"},      // undefined: the C1 control of that value
+      {"\x9F", "\xC5\xB8"},      // Y with diaeresis, last of the block
+      {"\xA0", "\xC2\xA0"},      // first byte past it: Latin-1 again
+      {"\x7F", "\x7F"},
+  };
+  for (const Legacy& c : legacy) {
+    EXPECT_EQ(windows_1252_to_utf8(c.byte), c.utf8) << static_cast<int>(c.byte[0] & 0xFF);
+  }
+
+  struct Utf8 {
+    const char* what;
+    const char* bytes;
+    bool valid;
+  } utf8[] = {
+      {"overlong slash, three bytes", "\xE0\x80\xAF", false},
+      {"overlong slash, two bytes", "\xC0\xAF", false},
+      {"smallest three-byte form", "\xE0\xA0\x80", true},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"last before the surrogates", "\xED\x9F\xBF", true},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+      {"largest code point", "\xF4\x8F\xBF\xBF", true},
+      {"past the largest", "\xF4\x90\x80\x80", false},
+      {"a lone continuation byte", "a\x80", false},
+      {"cut short", "\xE2\x82", false},
+  };
+  for (const Utf8& c : utf8) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.what;
 }
 
 }  // namespace
