@@ -290,8 +290,12 @@ class DisplayLost(IntegrationCase):
 
 
 class Faults(IntegrationCase):
-    def test_esc_in_the_launching_tick_launches_at_most_once(self):
-        for delay in (0.95, 1.0, 1.05):
+    def test_esc_in_the_launching_tick(self):
+        # Well before the tick Esc wins, well after it the launch has
+        # happened; in between either may, but never both and never neither
+        # in a way that looks like a success.
+        for delay, launches in ((0.4, [0]), (0.95, [0, 1]), (1.0, [0, 1]), (1.05, [0, 1]),
+                                (1.8, [1])):
             with self.subTest(delay=delay):
                 l = self.launcher({20: "1"})
                 proc = l.start(self.display)
@@ -300,7 +304,8 @@ class Faults(IntegrationCase):
                 self.display.press_escape(window)
                 status, err = self.finish(proc)
                 self.assertEqual(status, 0, err)
-                self.assertLessEqual(len(l.launches(settle=1.0)), 1)
+                self.assertEqual(err, "")
+                self.assertIn(len(l.launches(settle=1.0)), launches)
 
     def test_click_and_tick_together_launch_once(self):
         for delay in (0.95, 1.0, 1.05):

@@ -130,15 +130,18 @@ class Faults(WineCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(l.viewer.runs(), [])
 
-    def test_esc_in_the_launching_tick_launches_at_most_once(self):
-        for delay in (0.95, 1.0, 1.05):
+    def test_esc_in_the_launching_tick(self):
+        # Well before the tick Esc wins, well after it the launch has
+        # happened; in between either may, but never both.
+        for delay, launches in ((0.4, [0]), (0.95, [0, 1]), (1.0, [0, 1]), (1.05, [0, 1]),
+                                (1.8, [1])):
             with self.subTest(delay=delay):
                 l, proc, _ = self.start_splash({20: "1"})
                 time.sleep(delay)
                 self.display.xdotool("key", "Escape", check=False)
                 status, err = self.finish(proc)
                 self.assertEqual(status, 0, err)
-                self.assertLessEqual(len(l.viewer.runs(settle=1.0)), 1)
+                self.assertIn(len(l.viewer.runs(settle=1.0)), launches)
 
     def test_click_and_tick_together_launch_once(self):
         for delay in (0.95, 1.0, 1.05):
