@@ -6,7 +6,7 @@ target_sources(splashlaunch_unit_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/linux_picture_loader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_scene_painter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_glyph_text_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/linux_mouse_press_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_x_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_process_test.cpp
 )
 target_link_libraries(splashlaunch_unit_tests PRIVATE splashlaunch_linux PkgConfig::CAIRO)

@@ -112,6 +112,14 @@ bool is_mouse_press(unsigned int x_button) {
   return (x_button >= Button1 && x_button <= Button3) || x_button == 8 || x_button == 9;
 }
 
+SplashInput input_of(int x_event_type, unsigned long keysym, unsigned int button) {
+  if (x_event_type == KeyPress) return {SplashInput::Kind::key_down, windows_key_code(keysym)};
+  if (x_event_type == ButtonPress && is_mouse_press(button)) {
+    return {SplashInput::Kind::mouse_down, 0};
+  }
+  return {};
+}
+
 SplashWindow::Geometry SplashWindow::geometry_of(const Scene& scene) {
   return {to_pixels(std::clamp(scene.window.left, -1e9, 1e9), scene.twips_per_pixel),
           to_pixels(std::clamp(scene.window.top, -1e9, 1e9), scene.twips_per_pixel),
@@ -348,13 +356,14 @@ SplashInput SplashWindow::handle(const XEvent& event) {
       // Only a viewable window can take the focus; Esc must work at once.
       x_take_focus(display_, window_);
       break;
-    case KeyPress: {
+    case KeyPress:
+    case KeyRelease: {
       XKeyEvent key = event.xkey;
-      return {SplashInput::Kind::key_down, windows_key_code(XLookupKeysym(&key, 0))};
+      return input_of(event.type, XLookupKeysym(&key, 0), 0);
     }
     case ButtonPress:
-      if (is_mouse_press(event.xbutton.button)) return {SplashInput::Kind::mouse_down, 0};
-      break;
+    case ButtonRelease:
+      return input_of(event.type, 0, event.xbutton.button);
     case ClientMessage:
       if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
         return {SplashInput::Kind::closed, 0};

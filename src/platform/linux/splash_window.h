@@ -93,4 +93,10 @@ int windows_key_code(unsigned long keysym);
 // of buttons 4 to 7; scrolling over the splash is no press.
 bool is_mouse_press(unsigned int x_button);
 
+// What a key or pointer event of X means to the core: a key on its press,
+// with its key code; a counted button on its press. Releases mean nothing,
+// or one click would count twice. `keysym` is looked at for key events,
+// `button` for pointer events.
+SplashInput input_of(int x_event_type, unsigned long keysym, unsigned int button);
+
 }  // namespace splashlaunch
