@@ -80,9 +80,9 @@ CPP
 jpeg=$(pkg-config --libs libjpeg)
 [ -f /usr/lib/x86_64-linux-gnu/libjpeg.a ] && jpeg=/usr/lib/x86_64-linux-gnu/libjpeg.a
 # shellcheck disable=SC2046
-c++ -std=c++20 -O2 -I"$top/src" -I"$top/tests/unit" $(pkg-config --cflags cairo libpng) \
+c++ -std=c++20 -O2 -I"$top/src" -I"$top/tests/unit" $(pkg-config --cflags libpng) \
   -o "$out/load_picture" "$out/load_picture.cpp" "$top/tests/unit/linux_test_pictures.cpp" "$build/src/platform/linux/libsplashlaunch_linux.a" \
-  "$build/src/libsplashlaunch_core.a" $(pkg-config --libs cairo libpng) $jpeg
+  "$build/src/libsplashlaunch_core.a" $(pkg-config --libs libpng) $jpeg
 
 [ -s "$out/photo-6000x4000.jpg" ] ||
   bash "$top/examples/make-picture.sh" "$out/photo-6000x4000.jpg" 6000 4000 Aurora "Photo Studio 3"

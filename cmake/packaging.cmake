@@ -212,12 +212,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # The shared libraries come from dpkg-shlibdeps; what the program runs
   # (xdg-open), the text libraries it opens itself when a caption or a
-  # message is drawn (dlopen, which dpkg-shlibdeps cannot see: fontconfig
-  # and FreeType for captions, Pango for the rest), and the font its text
-  # is measured in are declared here.
+  # message is drawn (dlopen, which dpkg-shlibdeps cannot see), and the font
+  # its text is measured in are declared here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "xdg-utils, libfontconfig1, libfreetype6, libpangocairo-1.0-0")
+      "xdg-utils, libfontconfig1, libfreetype6, libharfbuzz0b, libfribidi0, libunibreak1")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 endif()
 

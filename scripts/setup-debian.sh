@@ -6,7 +6,8 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config python3
-  libx11-dev libx11-xcb-dev libxcb-randr0-dev libxcb-xinerama0-dev libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libpng-dev
+  libx11-dev libx11-xcb-dev libxcb-randr0-dev libxcb-xinerama0-dev libjpeg62-turbo-dev libpng-dev
+  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libunibreak-dev
   fonts-liberation xvfb x11-utils xdotool imagemagick xdg-utils file
 )
 # pandoc makes the Windows zip's HTML documents; lintian and python3-pefile
@@ -16,6 +17,8 @@ test_packages=(
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
   dpkg-dev lintian pandoc python3-pefile
+  # fallback fonts the text tests draw Arabic, Hebrew, block characters and CJK in
+  fonts-dejavu-core fonts-wqy-microhei
 )
 
 wanted=("${run_packages[@]}")

@@ -1,15 +1,15 @@
-// Fuzzes the FreeType caption path: the first bytes choose the size, the
-// rectangle, the part of it in the mask, the alignment and the weight; the
-// rest is the caption as a settings file could hold it. Whatever the text,
-// render_caption_light either declines or fills a mask of exactly the size
-// asked for; a crash, undefined behaviour, a leak or a hang is a finding.
+// Fuzzes the text engine: the first bytes choose the size, the rectangle,
+// the part of it in the mask, the alignment, the weight and whether '&'
+// marks mnemonics; the rest is the text as a settings file or a message
+// could hold it. Whatever the text, render_caption fills a mask of exactly
+// the size asked for; a crash, undefined behaviour, a leak or a hang is a
+// finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/caption_mask.h"
-#include "platform/linux/glyph_text.h"
+#include "text/caption.h"
 
 using namespace splashlaunch;
 
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.face = in.take(4) == 0 ? "Liberation Serif" : "Arial";
   r.pixel_size = 1 + in.take(48) + in.take(4) / 4.0;
   r.bold = in.take(2) == 1;
+  r.mnemonics = in.take(2) == 0;
   r.alignment = static_cast<Alignment>(in.take(3));
   r.width = in.take(250) - 10;
   r.height = in.take(120) - 10;
@@ -43,13 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.mask_height = in.take(120) - 10;
   r.text.assign(reinterpret_cast<const char*>(in.data), in.size);
 
-  CoverageMask mask;
-  if (render_caption_light(r, mask)) {
-    int w = r.mask_width > 0 ? r.mask_width : 0, h = r.mask_height > 0 ? r.mask_height : 0;
-    if (mask.width != w || mask.height != h ||
-        mask.alpha.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
-      std::abort();
-    }
+  CoverageMask mask = render_caption(r);
+  int w = r.mask_width > 0 ? r.mask_width : 0, h = r.mask_height > 0 ? r.mask_height : 0;
+  if (mask.width != w || mask.height != h ||
+      mask.alpha.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+    std::abort();
   }
   return 0;
 }

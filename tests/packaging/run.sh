@@ -60,12 +60,16 @@ maintainer="splashlaunch authors <splashlaunch@users.noreply.invalid>"
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is $(field Maintainer)"
 depends=$(field Depends)
 # libjpeg-turbo, libpng and the XCB monitor queries are the system's, linked
-# as shared libraries;
-# fontconfig, FreeType and Pango are opened at run time, so they are
-# declared by hand; splashcheck links cairo and Pango itself.
-for dep in xdg-utils libc6 libx11-6 libx11-xcb1 libxcb-randr0 libxcb-xinerama0 libjpeg62-turbo libpng16-16 libfontconfig1 libfreetype6 \
-  libcairo2 libpango-1.0-0 libpangocairo-1.0-0; do
+# as shared libraries; the text libraries are opened at run time, so they
+# are declared by hand.
+for dep in xdg-utils libc6 libx11-6 libx11-xcb1 libxcb-randr0 libxcb-xinerama0 libjpeg62-turbo libpng16-16 \
+  libfontconfig1 libfreetype6 libharfbuzz0b libfribidi0 libunibreak1; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+for gone in libcairo2 libpango-1.0-0 libpangocairo-1.0-0; do
+  if grep -Eq "(^|, )$gone( |,|$)" <<<"$depends"; then
+    fail "Depends names $gone, which nothing uses: $depends"
+  fi
 done
 grep -q fonts-liberation <<<"$(field Recommends)" || fail "Recommends lacks fonts-liberation"
 

@@ -1,7 +1,7 @@
 // Runs the real splashcheck on a good and a broken folder: its exit status,
 // and the size of the preview it writes.
-#include <cairo.h>
 #include <fcntl.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -57,13 +57,14 @@ int main(int argc, char** argv) {
   expect(run({splashcheck, from, good.launcher.base_path()}) == 0, "good folder exits 0");
   expect(run({splashcheck, from, "--preview", png, "--outline", good.launcher.base_path()}) == 0,
          "preview of the good folder exits 0");
-  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-  expect(cairo_surface_status(s) == CAIRO_STATUS_SUCCESS, "the preview is a PNG");
+  png_image preview{};
+  preview.version = PNG_IMAGE_VERSION;
+  expect(png_image_begin_read_from_file(&preview, png.c_str()) != 0, "the preview is a PNG");
   // 400 x 300 picture, a one-line text bar (455 twips: 30 pixels) and a
   // 10-pixel progress bar.
-  expect(cairo_image_surface_get_width(s) == 400, "the preview is 400 pixels wide");
-  expect(cairo_image_surface_get_height(s) == 340, "the preview is 340 pixels high");
-  cairo_surface_destroy(s);
+  expect(preview.width == 400, "the preview is 400 pixels wide");
+  expect(preview.height == 340, "the preview is 340 pixels high");
+  png_image_free(&preview);
 
   std::map<int, std::string> items = splashlaunch::testing::checkable_items();
   items[48] = "\"With shell\"";

@@ -1,14 +1,15 @@
 // A launcher folder for splashcheck's tests: the settings written by the
-// unit tests' fixture, a picture drawn with cairo, and a readme to open.
+// unit tests' fixture, a plain picture, and a readme to open.
 // Test code only.
 #pragma once
-
-#include <cairo.h>
 
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "platform/linux/pixel_image.h"
+#include "platform/linux/png_writer.h"
+#include "platform/linux/scene_painter.h"
 #include "settings_fixture.h"
 
 namespace splashlaunch::testing {
@@ -16,13 +17,9 @@ namespace splashlaunch::testing {
 // A plain picture of the given size, as a PNG (the loader goes by content,
 // so it may be called splash.jpg).
 inline void write_picture(const std::string& path, int width, int height) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 0.1, 0.3, 0.6);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
+  PixelImage picture(width, height, false);
+  fill_pixels(picture, 0, 0, width, height, 0x994D1A);
+  write_png_file(picture, path);
 }
 
 // The fixture's working items, run as a command line so that no file

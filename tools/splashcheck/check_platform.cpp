@@ -1,8 +1,7 @@
 #include "check_platform.h"
 
-#include <cairo.h>
-
-#include <cstring>
+#include <cmath>
+#include <cstdint>
 
 #include "app/failure.h"
 #include "platform/linux/picture_loader.h"
@@ -15,29 +14,21 @@ namespace {
 // mistaken for a real one.
 std::shared_ptr<const Picture> placeholder(PixelSize size) {
   int w = size.width > 0 ? size.width : 1, h = size.height > 0 ? size.height : 1;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-  cairo_set_line_width(cr, 2);
-  cairo_move_to(cr, 0, 0);
-  cairo_line_to(cr, w, h);
-  cairo_move_to(cr, w, 0);
-  cairo_line_to(cr, 0, h);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
   PixelImage pixels(w, h, false);
   if (pixels.valid()) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    std::uint32_t light = opaque_pixel(0xBFBFBF), dark = opaque_pixel(0x737373);
+    // Two-pixel-wide diagonals: a pixel is on one when its centre is within
+    // a pixel of it.
+    double length = std::hypot(w, h);
     for (int y = 0; y < h; ++y) {
-      std::memcpy(pixels.row(y), data + static_cast<std::ptrdiff_t>(y) * stride,
-                  static_cast<std::size_t>(w) * 4);
+      for (int x = 0; x < w; ++x) {
+        double cx = x + 0.5, cy = y + 0.5;
+        double down = std::abs(cx * h - cy * w) / length,
+               up = std::abs(cx * h + cy * w - double(w) * h) / length;
+        pixels.row(y)[x] = down <= 1 || up <= 1 ? dark : light;
+      }
     }
   }
-  cairo_surface_destroy(surface);
   return std::make_shared<PixelPicture>(w, h, std::move(pixels));
 }
 
@@ -69,8 +60,6 @@ void CheckPlatform::start_command_line(const std::string& command_line, int show
   launches.push_back({RecordedLaunch::Kind::command_line, command_line, show_command});
 }
 
-int CheckPlatform::run(WindowEvents&) {
-  throw Failure("splashcheck runs no event loop.");
-}
+int CheckPlatform::run(WindowEvents&) { throw Failure("splashcheck runs no event loop."); }
 
 }  // namespace splashlaunch::check

@@ -1,64 +1,57 @@
 #include "preview.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "app/failure.h"
+#include "platform/linux/png_writer.h"
 #include "platform/linux/scene_painter.h"
+#include "text/caption.h"
 
 namespace splashlaunch::check {
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-Surface image(int width, int height) {
-  Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
+// The frame the launcher would show, to draw on and save.
+PixelImage paint(const Scene& scene) {
+  int width = window_pixel_width(scene), height = window_pixel_height(scene);
+  PixelImage frame(width, height, false);
+  if (!frame.valid()) {
     throw Failure("No memory for a " + std::to_string(width) + " x " + std::to_string(height) +
                   " picture.");
   }
-  return s;
-}
-
-// The frame the launcher would show, as a cairo image to draw on and save.
-Surface paint(const Scene& scene) {
-  int width = window_pixel_width(scene), height = window_pixel_height(scene);
-  PixelImage frame(width, height, false);
-  if (!frame.valid()) image(width, height);  // no memory: the same failure
   paint_scene(frame, 0, 0, scene);
-  Surface s = image(width, height);
-  cairo_surface_flush(s.get());
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  int stride = cairo_image_surface_get_stride(s.get());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, frame.row(y),
-                static_cast<std::size_t>(width) * 4);
-  }
-  cairo_surface_mark_dirty(s.get());
-  return s;
+  return frame;
 }
 
-// Colours that stand out on most pictures, one an element.
-const double outline_colours[][3] = {
-    {1.0, 0.0, 0.6}, {0.0, 0.7, 1.0}, {1.0, 0.55, 0.0}, {0.2, 0.8, 0.2},
-    {0.6, 0.3, 1.0}, {1.0, 0.85, 0.0}, {0.0, 0.9, 0.8}, {0.9, 0.1, 0.1},
+// Colours that stand out on most pictures, one an element (0x00BBGGRR).
+const Colour outline_colours[] = {
+    0x9900FF, 0xFFB300, 0x008CFF, 0x33CC33, 0xFF4D99, 0x00D9FF, 0xCCE600, 0x1A1AE6,
 };
 
-void draw_outlines(cairo_t* cr, const Scene& scene) {
+// A one-pixel outline on the rectangle's own outermost pixels, dashed 4 on,
+// 2 off, the dashes of each element shifted by `phase` so that outlines on
+// the same edge stay apart.
+void dashed_outline(PixelImage& frame, int x, int y, int w, int h, int phase, Colour colour) {
+  if (w <= 0 || h <= 0) return;
+  // Around the rectangle clockwise from its top-left pixel.
+  int along = 0;
+  auto dot = [&](int px, int py) {
+    if ((along++ + phase) % 6 < 4) fill_pixels(frame, px, py, 1, 1, colour);
+  };
+  for (int i = 0; i < w; ++i) dot(x + i, y);
+  for (int i = 1; i < h; ++i) dot(x + w - 1, y + i);
+  for (int i = w - 2; i >= 0 && h > 1; --i) dot(x + i, y + h - 1);
+  for (int i = h - 2; i >= 1 && w > 1; --i) dot(x, y + i);
+}
+
+void draw_outlines(PixelImage& frame, const Scene& scene) {
   double tpp = scene.twips_per_pixel > 0 ? scene.twips_per_pixel : 15;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Sans 7");
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
+  CaptionRequest label;
+  label.mnemonics = false;
+  label.face = "Sans";
+  label.pixel_size = 7 * 96.0 / 72;
+  label.width = frame.width();
 
   // Labels at one corner go side by side, so that even a bar a few pixels
   // high shows all of its names.
@@ -69,50 +62,34 @@ void draw_outlines(cairo_t* cr, const Scene& scene) {
   for (int i = element_count - 1; i >= 0; --i) {
     const Element& e = scene.elements[static_cast<std::size_t>(i)];
     if (!e.visible) continue;
-    double x = to_pixels(e.rect.left, tpp), y = to_pixels(e.rect.top, tpp);
-    double w = to_pixels(e.rect.width, tpp), h = to_pixels(e.rect.height, tpp);
-    const double* c = outline_colours[i];
-    cairo_set_source_rgb(cr, c[0], c[1], c[2]);
-    cairo_set_line_width(cr, 1);
-    double dash[] = {4, 2};
-    cairo_set_dash(cr, dash, 2, i * 1.0);
-    cairo_rectangle(cr, x + 0.5, y + 0.5, std::fmax(w - 1, 0), std::fmax(h - 1, 0));
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    int x = to_pixels(e.rect.left, tpp), y = to_pixels(e.rect.top, tpp);
+    int w = to_pixels(e.rect.width, tpp), h = to_pixels(e.rect.height, tpp);
+    Colour colour = outline_colours[i];
+    dashed_outline(frame, x, y, w, h, i, colour);
 
-    pango_layout_set_text(layout, e.name, -1);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
+    label.text = e.name;
+    TextExtent size = splashlaunch::measure_caption(label);
     Corner* corner = nullptr;
     for (Corner& k : corners) {
-      if (k.x == static_cast<int>(x) && k.y == static_cast<int>(y)) corner = &k;
+      if (k.x == x && k.y == y) corner = &k;
     }
-    if (!corner) corner = &corners.emplace_back(Corner{static_cast<int>(x), static_cast<int>(y), 0});
-    double lx = x + 1 + corner->used, ly = y + 1;
-    corner->used += tw + 6;
-    cairo_rectangle(cr, lx, ly, tw + 4, th);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, lx + 2, ly);
-    pango_cairo_show_layout(cr, layout);
+    if (!corner) corner = &corners.emplace_back(Corner{x, y, 0});
+    int lx = x + 1 + corner->used, ly = y + 1;
+    corner->used += size.width + 6;
+    fill_pixels(frame, lx, ly, size.width + 4, size.height, colour);
+    CaptionRequest r = label;
+    r.width = r.mask_width = size.width;
+    r.height = r.mask_height = size.height;
+    blend_mask(frame, render_caption(r), lx + 2, ly, 0xFFFFFF);
   }
-  g_object_unref(layout);
 }
 
 }  // namespace
 
 void write_preview(const Scene& scene, bool outline, const std::string& png_path) {
-  Surface s = paint(scene);
-  if (outline) {
-    cairo_t* cr = cairo_create(s.get());
-    draw_outlines(cr, scene);
-    cairo_destroy(cr);
-  }
-  cairo_status_t status = cairo_surface_write_to_png(s.get(), png_path.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw Failure("The preview " + quoted(png_path) + " could not be written: " +
-                  cairo_status_to_string(status) + ".");
-  }
+  PixelImage frame = paint(scene);
+  if (outline) draw_outlines(frame, scene);
+  write_png_file(frame, png_path);
 }
 
 CaptionFit measure_caption(const Scene& scene) {
@@ -133,15 +110,12 @@ CaptionFit measure_caption(const Scene& scene) {
   t.rect = {0, 0, text.rect.width, tall * tpp};
   alone.background = 0xFFFFFF;
   alone.window = {0, 0, text.rect.width, tall * tpp};
-  Surface s = paint(alone);
+  PixelImage frame = paint(alone);
 
-  int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
-  int stride = cairo_image_surface_get_stride(s.get());
-  const unsigned char* data = cairo_image_surface_get_data(s.get());
   int bottom = 0;
-  for (int y = h - 1; y >= 0 && bottom == 0; --y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x) {
+  for (int y = frame.height() - 1; y >= 0 && bottom == 0; --y) {
+    const std::uint32_t* row = frame.row(y);
+    for (int x = 0; x < frame.width(); ++x) {
       // Faint antialiasing at a glyph's edge is not text the eye misses.
       if (((row[x] >> 8) & 0xFF) < 0xA0) {
         bottom = y + 1;

@@ -2,16 +2,19 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <memory>
 #include <optional>
 
 #include "app/failure.h"
-#include "platform/linux/text_library.h"
+#include "platform/linux/pixel_image.h"
+#include "platform/linux/scene_painter.h"
 #include "platform/linux/x_display.h"
+#include "platform/linux/x_frame.h"
+#include "text/caption.h"
+#include "text/text_libraries.h"
 
 namespace splashlaunch {
 
@@ -30,14 +33,73 @@ struct Look {
   int px(double at_96) const { return static_cast<int>(std::lround(at_96 * scale)); }
 };
 
-PangoLayout* message_layout(cairo_t* cr, const std::string& text, const Look& look) {
-  PangoLayout* layout = text_library().pango_cairo_create_layout(cr);
-  PangoFontDescription* font = text_library().pango_font_description_from_string("Sans");
-  text_library().pango_font_description_set_absolute_size(font, look.px(13) * PANGO_SCALE);
-  text_library().pango_layout_set_font_description(layout, font);
-  text_library().pango_font_description_free(font);
-  text_library().pango_layout_set_text(layout, text.c_str(), -1);
-  return layout;
+// Colours as 0x00BBGGRR.
+constexpr unsigned face_colour = 0xF5F5F5, ink = 0x000000, sign_red = 0x2121CC, white = 0xFFFFFF;
+constexpr unsigned button_face = 0xE6E6E6, button_held = 0xCCCCCC, accent = 0xD67800;
+
+// The message's text, or a button's, as the text engine draws it; never a
+// mnemonic, since messages quote file names and values as they are.
+CaptionRequest message_text(const std::string& text, const Look& look, int width) {
+  CaptionRequest r;
+  r.text = text;
+  r.mnemonics = false;
+  r.face = "Sans";
+  r.pixel_size = look.px(13);
+  r.width = width;
+  return r;
+}
+
+void fill(PixelImage& frame, const Box& b, unsigned colour) {
+  fill_pixels(frame, b.x, b.y, b.width, b.height, colour);
+}
+
+void draw_text(PixelImage& frame, const CaptionRequest& text, int x, int y) {
+  CaptionRequest r = text;
+  r.mask_width = r.width;
+  r.mask_height = r.height;
+  blend_mask(frame, render_caption(r), x, y, ink);
+}
+
+// The coverage of a shape in a box of width x height: how much of each
+// pixel `inside` holds, from 4 x 4 samples.
+template <typename Inside>
+CoverageMask coverage(int width, int height, Inside inside) {
+  CoverageMask mask;
+  mask.width = width;
+  mask.height = height;
+  mask.alpha.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned hits = 0;
+      for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) hits += inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4);
+      }
+      mask.alpha[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>(hits * 255 / 16);
+    }
+  }
+  return mask;
+}
+
+// The error sign: a red disc with a white cross of round-ended strokes.
+void draw_sign(PixelImage& frame, const Box& icon) {
+  double r = icon.width / 2.0;
+  blend_mask(frame,
+             coverage(icon.width, icon.height,
+                      [&](double x, double y) { return std::hypot(x - r, y - r) <= r; }),
+             icon.x, icon.y, sign_red);
+  double arm = r * 0.42, half_pen = std::max(2.0, r * 0.2) / 2;
+  // Whether the point is on the stroke from (r - arm, r - arm * d) to
+  // (r + arm, r + arm * d), d being 1 or -1.
+  auto on_stroke = [&](double x, double y, double d) {
+    double t = std::clamp(((x - r) + (y - r) * d) / (4 * arm), -0.5, 0.5);
+    return std::hypot(x - (r + 2 * arm * t), y - (r + 2 * arm * t * d)) <= half_pen;
+  };
+  blend_mask(
+      frame,
+      coverage(icon.width, icon.height,
+               [&](double x, double y) { return on_stroke(x, y, 1) || on_stroke(x, y, -1); }),
+      icon.x, icon.y, white);
 }
 
 struct MessageWindow {
@@ -45,89 +107,47 @@ struct MessageWindow {
   Window window = 0;
   Atom delete_window = 0;
   Look look;
-  std::string text;  // valid UTF-8
+  std::string text;
   int width = 0, height = 0;
   Box icon, message, button;
   bool pressed = false;
   bool closed = false;
-  // Drawn in memory, then copied: no flicker, and no glyph caches tied to
-  // the X connection.
-  cairo_surface_t* frame = nullptr;
-  cairo_surface_t* window_surface = nullptr;
+  // Drawn in memory, then put: no flicker.
+  PixelImage frame;
+  std::unique_ptr<XFramePutter> putter;
 
-  void lay_out(cairo_t* measure) {
+  void lay_out() {
     int margin = look.px(16);
     icon = {margin, margin, look.px(32), look.px(32)};
-    PangoLayout* layout = message_layout(measure, text, look);
-    text_library().pango_layout_set_width(layout, look.px(380) * PANGO_SCALE);
-    // Paths often hold no spaces; they may break anywhere rather than run
-    // off the window.
-    text_library().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    int tw = 0, th = 0;
-    text_library().pango_layout_get_pixel_size(layout, &tw, &th);
-    text_library().g_object_unref(layout);
+    TextExtent extent = measure_caption(message_text(text, look, look.px(380)));
     int text_left = icon.x + icon.width + look.px(14);
-    message = {text_left, margin + std::max(0, (icon.height - th) / 2), look.px(380), th};
-    width = std::max(text_left + tw + margin, look.px(300));
-    int content_bottom = std::max(icon.y + icon.height, message.y + th);
+    message = {text_left, margin + std::max(0, (icon.height - extent.height) / 2), look.px(380),
+               extent.height};
+    width = std::max(text_left + extent.width + margin, look.px(300));
+    int content_bottom = std::max(icon.y + icon.height, message.y + extent.height);
     button = {0, content_bottom + look.px(20), look.px(88), look.px(28)};
     button.x = width - margin - button.width;
     height = button.y + button.height + margin;
   }
 
   void paint() {
-    cairo_t* cr = text_library().cairo_create(frame);
-    text_library().cairo_set_source_rgb(cr, 0.96, 0.96, 0.96);
-    text_library().cairo_paint(cr);
-
-    // The error sign: a red disc with a white cross.
-    double r = icon.width / 2.0, cx = icon.x + r, cy = icon.y + r;
-    text_library().cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
-    text_library().cairo_set_source_rgb(cr, 0.80, 0.13, 0.13);
-    text_library().cairo_fill(cr);
-    double arm = r * 0.42;
-    text_library().cairo_set_line_width(cr, std::max(2.0, r * 0.2));
-    text_library().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    text_library().cairo_move_to(cr, cx - arm, cy - arm);
-    text_library().cairo_line_to(cr, cx + arm, cy + arm);
-    text_library().cairo_move_to(cr, cx + arm, cy - arm);
-    text_library().cairo_line_to(cr, cx - arm, cy + arm);
-    text_library().cairo_set_source_rgb(cr, 1, 1, 1);
-    text_library().cairo_stroke(cr);
-
-    PangoLayout* layout = message_layout(cr, text, look);
-    text_library().pango_layout_set_width(layout, message.width * PANGO_SCALE);
-    text_library().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    text_library().cairo_set_source_rgb(cr, 0, 0, 0);
-    text_library().cairo_move_to(cr, message.x, message.y);
-    text_library().pango_cairo_show_layout(cr, layout);
-    text_library().g_object_unref(layout);
+    fill(frame, {0, 0, width, height}, face_colour);
+    draw_sign(frame, icon);
+    CaptionRequest words = message_text(text, look, message.width);
+    words.height = message.height;
+    draw_text(frame, words, message.x, message.y);
 
     // The default button: accent-coloured border, darker while held down.
-    text_library().cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
-    double fill = pressed ? 0.80 : 0.90;
-    text_library().cairo_set_source_rgb(cr, fill, fill, fill);
-    text_library().cairo_fill_preserve(cr);
-    text_library().cairo_set_source_rgb(cr, 0.0, 0.47, 0.84);
-    text_library().cairo_set_line_width(cr, 1);
-    text_library().cairo_stroke(cr);
-    PangoLayout* ok = message_layout(cr, "OK", look);
-    int ow = 0, oh = 0;
-    text_library().pango_layout_get_pixel_size(ok, &ow, &oh);
-    text_library().cairo_set_source_rgb(cr, 0, 0, 0);
-    text_library().cairo_move_to(cr, button.x + (button.width - ow) / 2, button.y + (button.height - oh) / 2);
-    text_library().pango_cairo_show_layout(cr, ok);
-    text_library().g_object_unref(ok);
+    fill(frame, button, accent);
+    fill(frame, {button.x + 1, button.y + 1, button.width - 2, button.height - 2},
+         pressed ? button_held : button_face);
+    CaptionRequest ok = message_text("OK", look, button.width);
+    TextExtent ok_size = measure_caption(ok);
+    ok.alignment = Alignment::center;
+    ok.height = ok_size.height;
+    draw_text(frame, ok, button.x, button.y + (button.height - ok_size.height) / 2);
 
-    text_library().cairo_destroy(cr);
-    text_library().cairo_surface_flush(frame);
-
-    cr = text_library().cairo_create(window_surface);
-    text_library().cairo_set_source_surface(cr, frame, 0, 0);
-    text_library().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    text_library().cairo_paint(cr);
-    text_library().cairo_destroy(cr);
-    text_library().cairo_surface_flush(window_surface);
+    putter->put(frame, 0, 0, 0, 0, width, height);
     XFlush(display);
   }
 
@@ -168,13 +188,6 @@ struct MessageWindow {
   }
 };
 
-std::string valid_utf8(const std::string& text) {
-  gchar* valid = text_library().g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string result = valid;
-  text_library().g_free(valid);
-  return result;
-}
-
 }  // namespace
 
 bool show_message_window(Display* shared, const std::string& message,
@@ -182,7 +195,7 @@ bool show_message_window(Display* shared, const std::string& message,
   // Without its text the window would say nothing; the message has been
   // written to standard error already.
   try {
-    text_library();
+    text_libraries();
   } catch (const Failure&) {
     return false;
   }
@@ -191,14 +204,17 @@ bool show_message_window(Display* shared, const std::string& message,
 
   MessageWindow box;
   box.display = display;
-  box.text = valid_utf8(message);
+  box.text = message;
   box.look.scale = x_dpi(display) / 96.0;
-  {
-    cairo_surface_t* scratch = text_library().cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* measure = text_library().cairo_create(scratch);
-    box.lay_out(measure);
-    text_library().cairo_destroy(measure);
-    text_library().cairo_surface_destroy(scratch);
+  try {
+    box.lay_out();
+    box.frame = PixelImage(box.width, box.height, false);
+  } catch (const Failure&) {
+    box.frame = PixelImage();  // no font at all
+  }
+  if (!box.frame.valid()) {
+    if (!shared) XCloseDisplay(display);
+    return false;
   }
 
   int screen = DefaultScreen(display);
@@ -222,9 +238,7 @@ bool show_message_window(Display* shared, const std::string& message,
   x_set_fixed_geometry(display, box.window, x, y, box.width, box.height);
   box.delete_window = x_accept_delete(display, box.window);
 
-  box.frame = text_library().cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.width, box.height);
-  box.window_surface = text_library().cairo_xlib_surface_create(
-      display, box.window, DefaultVisual(display, screen), box.width, box.height);
+  box.putter = std::make_unique<XFramePutter>(display, box.window);
   XMapRaised(display, box.window);
   XFlush(display);
 
@@ -239,10 +253,7 @@ bool show_message_window(Display* shared, const std::string& message,
     }
   }
 
-  text_library().cairo_surface_destroy(box.frame);
-  // A connection of our own is closed below; cairo must let go of it first.
-  if (!shared) text_library().cairo_device_finish(text_library().cairo_surface_get_device(box.window_surface));
-  text_library().cairo_surface_destroy(box.window_surface);
+  box.putter.reset();
   XDestroyWindow(display, box.window);
   if (shared) {
     XFlush(display);

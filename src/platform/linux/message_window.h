@@ -1,5 +1,5 @@
 // The failure report on screen: a small centred window with the message and
-// an OK button, drawn with the same cairo and Pango as the splash.
+// an OK button, drawn with the same pixels and text engine as the splash.
 #pragma once
 
 #include <X11/Xlib.h>

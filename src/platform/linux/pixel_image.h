@@ -1,7 +1,6 @@
 // Pixels in memory: 32-bit native-endian 0xAARRGGBB words, alpha
-// premultiplied, rows packed (stride = width * 4). That is cairo's ARGB32 and
-// RGB24 layout too, so the text stack can draw straight into a frame, and an
-// X server of depth 24 takes the words as they are.
+// premultiplied, rows packed (stride = width * 4). An X server of depth 24
+// takes the words as they are.
 #pragma once
 
 #include <cstddef>

@@ -154,8 +154,7 @@ void paint_picture(Painter& painter, const Element& e, const PixelRect& r) {
 }
 
 bool has_caption(const Element& e, const PixelRect& r) {
-  return e.kind == ElementKind::text && e.visible && r.width > 0 && r.height > 0 &&
-         !e.text.empty();
+  return e.kind == ElementKind::text && e.visible && r.width > 0 && r.height > 0 && !e.text.empty();
 }
 
 CaptionRequest caption_request(const Element& e, const PixelRect& r, const PixelRect& clip,
@@ -186,10 +185,14 @@ const CoverageMask& CaptionCache::mask(const CaptionRequest& request) {
   for (const auto& [key, mask] : masks_) {
     if (key == request) return mask;
   }
+  add(request, render_caption(request));
+  return masks_.back().second;
+}
+
+void CaptionCache::add(const CaptionRequest& request, CoverageMask mask) {
   // A caption that changed leaves its old mask behind; a splash shows few.
   if (masks_.size() >= 8) masks_.erase(masks_.begin());
-  masks_.emplace_back(request, render_caption(request));
-  return masks_.back().second;
+  masks_.emplace_back(request, std::move(mask));
 }
 
 // X sizes are 16-bit; no screen is anywhere near this.
@@ -240,6 +243,18 @@ void paint_scene(PixelImage& frame, int origin_x, int origin_y, const Scene& sce
         break;
     }
   }
+}
+
+void fill_pixels(PixelImage& frame, int x, int y, int width, int height, Colour colour) {
+  if (!frame.valid()) return;
+  Painter painter(frame, 0, 0, {0, 0, frame.width(), frame.height()});
+  painter.fill({x, y, width, height}, colour);
+}
+
+void blend_mask(PixelImage& frame, const CoverageMask& mask, int x, int y, Colour colour) {
+  if (!frame.valid()) return;
+  Painter painter(frame, 0, 0, {0, 0, frame.width(), frame.height()});
+  painter.blend(mask, x, y, colour);
 }
 
 std::vector<CaptionRequest> scene_captions(const Scene& scene, int origin_x, int origin_y,

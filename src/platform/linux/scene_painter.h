@@ -1,15 +1,15 @@
 // Draws a Scene into pixels in memory. The same code paints the splash
 // window's frames and, in tools, an image with no display at all, so both
-// show one frame. Only the captions need the text stack, and they come as
+// show one frame. Only the captions need the text engine, and they come as
 // coverage masks that can be made beforehand, on another thread.
 #pragma once
 
 #include <utility>
 #include <vector>
 
-#include "platform/linux/caption_mask.h"
 #include "platform/linux/pixel_image.h"
 #include "splash/scene.h"
+#include "text/caption.h"
 
 namespace splashlaunch {
 
@@ -19,6 +19,8 @@ class CaptionCache {
   // The mask for `request`, made now when it is not here yet (which throws
   // Failure when no text library can be loaded).
   const CoverageMask& mask(const CaptionRequest& request);
+  // Keeps a mask made elsewhere (on another thread, say).
+  void add(const CaptionRequest& request, CoverageMask mask);
 
  private:
   std::vector<std::pair<CaptionRequest, CoverageMask>> masks_;
@@ -45,6 +47,13 @@ void paint_scene(PixelImage& frame, int origin_x, int origin_y, const Scene& sce
 // into a frame of frame_width x frame_height at (origin_x, origin_y).
 std::vector<CaptionRequest> scene_captions(const Scene& scene, int origin_x, int origin_y,
                                            int frame_width, int frame_height);
+
+// Two of the painter's verbs, for other drawings into a frame (the failure
+// report, splashcheck's outlines); both cut at the frame's edges. A filled
+// rectangle, and `colour` laid on through the coverage in `mask`, whose
+// first pixel goes at (x, y).
+void fill_pixels(PixelImage& frame, int x, int y, int width, int height, Colour colour);
+void blend_mask(PixelImage& frame, const CoverageMask& mask, int x, int y, Colour colour);
 
 // Whether painting `scene` draws any glyphs.
 bool scene_has_captions(const Scene& scene);

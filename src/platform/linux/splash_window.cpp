@@ -4,23 +4,22 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
-#include <array>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
 
-#include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <chrono>
 #include <future>
 #include <vector>
-#include <unordered_map>
 
 #include "app/failure.h"
 #include "platform/linux/error_line.h"
 #include "platform/linux/scene_painter.h"
 #include "platform/linux/x_display.h"
+#include "platform/linux/x_frame.h"
 
 namespace splashlaunch {
 
@@ -34,22 +33,6 @@ struct MotifHints {
   long input_mode = 0;
   unsigned long status = 0;
 };
-
-// Whether an RGB24 image surface's words are the screen's pixel values.
-bool frame_matches_screen(Display* display) {
-  int screen = DefaultScreen(display);
-  Visual* v = DefaultVisual(display, screen);
-  if (v->c_class != TrueColor || DefaultDepth(display, screen) != 24) return false;
-  if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return false;
-  int count = 0;
-  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-  bool found = false;
-  for (int i = 0; i < count; ++i) {
-    if (formats[i].depth == 24) found = formats[i].bits_per_pixel == 32;
-  }
-  if (formats) XFree(formats);
-  return found;
-}
 
 // Every atom the window needs, asked for in one round trip; Xlib keeps them,
 // so x_atom finds each without asking the server again.
@@ -131,7 +114,6 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
   int screen = DefaultScreen(display_);
   intern_atoms(display_);
   touch_screen_under(display_, geometry_.x, geometry_.y, geometry_.width, geometry_.height);
-  put_image_ = frame_matches_screen(display_);
   XSetWindowAttributes attributes{};
   // No background: every pixel of the window comes from the frame, which is
   // put at once after the map and again on each Expose. A background would
@@ -160,12 +142,13 @@ SplashWindow::SplashWindow(Display* display, const Scene& scene)
                   PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
                   static_cast<int>(states.size()));
   delete_window_ = x_accept_delete(display_, window_);
+  putter_ = std::make_unique<XFramePutter>(display_, window_);
   set_properties(geometry_);
   make_frame(geometry_);
 }
 
 SplashWindow::~SplashWindow() {
-  if (gc_) XFreeGC(display_, gc_);
+  putter_.reset();
   XDestroyWindow(display_, window_);
   XFlush(display_);
 }
@@ -184,7 +167,6 @@ void SplashWindow::make_frame(const Geometry& g) {
   frame_y_ = top;
   frame_ = PixelImage(right - left, bottom - top, false);
   if (!frame_.valid()) throw Failure("There is no memory for the splash's pixels.");
-  if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
 }
 
 void SplashWindow::copy_to_window(int x, int y, int width, int height) {
@@ -192,73 +174,7 @@ void SplashWindow::copy_to_window(int x, int y, int width, int height) {
   int left = std::max(x, frame_x_), top = std::max(y, frame_y_);
   int right = std::min(x + width, frame_x_ + fw), bottom = std::min(y + height, frame_y_ + fh);
   if (right <= left || bottom <= top) return;
-  if (!put_image_) {
-    put_converted(left, top, right - left, bottom - top);
-    return;
-  }
-  XImage image{};
-  image.width = fw;
-  image.height = fh;
-  image.format = ZPixmap;
-  image.data = reinterpret_cast<char*>(frame_.bytes());
-  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  image.bitmap_unit = 32;
-  image.bitmap_bit_order = image.byte_order;
-  image.bitmap_pad = 32;
-  image.depth = 24;
-  image.bytes_per_line = frame_.stride();
-  image.bits_per_pixel = 32;
-  image.red_mask = 0xFF0000;
-  image.green_mask = 0xFF00;
-  image.blue_mask = 0xFF;
-  XInitImage(&image);
-  XPutImage(display_, window_, gc_, &image, left - frame_x_, top - frame_y_, left, top,
-            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
-}
-
-void SplashWindow::put_converted(int left, int top, int width, int height) {
-  int screen = DefaultScreen(display_);
-  XImage* image =
-      XCreateImage(display_, DefaultVisual(display_, screen),
-                   static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, 0, nullptr,
-                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-  if (!image) return;
-  image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
-                                               static_cast<std::size_t>(height)));
-  if (!image->data) {
-    XDestroyImage(image);
-    return;
-  }
-  // Each colour is worked out once. A display with a colour map allocates
-  // each one in a round trip, and holds few: there the frame's colours are
-  // first brought to a 6 x 6 x 6 cube, so a photograph costs at most 216.
-  Visual* visual = DefaultVisual(display_, screen);
-  bool mapped_colours = visual->c_class != TrueColor && visual->c_class != DirectColor;
-  auto to_cube = [](std::uint32_t rgb) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      std::uint32_t level = (((rgb >> shift) & 0xFF) * 5 + 127) / 255;
-      out |= (level * 51) << shift;
-    }
-    return out;
-  };
-  std::unordered_map<std::uint32_t, unsigned long> pixels;
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* in = frame_.row(top - frame_y_ + y) + (left - frame_x_);
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t rgb = in[x] & 0xFFFFFF;
-      if (mapped_colours) rgb = to_cube(rgb);
-      auto [it, added] = pixels.try_emplace(rgb, 0);
-      if (added) {
-        Colour bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-        it->second = x_pixel(display_, bgr);
-      }
-      XPutPixel(image, x, y, it->second);
-    }
-  }
-  XPutImage(display_, window_, gc_, image, 0, 0, left, top, static_cast<unsigned>(width),
-            static_cast<unsigned>(height));
-  XDestroyImage(image);
+  putter_->put(frame_, left - frame_x_, top - frame_y_, left, top, right - left, bottom - top);
 }
 
 void SplashWindow::show_scene(const Scene& scene) {
@@ -304,16 +220,14 @@ void SplashWindow::start_captions(const Scene& scene) {
   // Loading the text libraries and starting fontconfig is milliseconds of
   // work, and the X server is still drawing the first frame. On a thread of
   // the lowest priority it runs only while neither the server nor anything
-  // else wants the processor. Until it is done nothing else touches
-  // captions_.
-  captions_made_ = std::async(std::launch::async, [this, requests] {
+  // else wants the processor. The thread shares nothing: it gets the
+  // requests and hands back the masks (or what failed) through the future.
+  captions_made_ = std::async(std::launch::async, [requests = std::move(requests)] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    try {
-      for (const CaptionRequest& request : requests) captions_.mask(request);
-    } catch (...) {
-      return std::current_exception();
-    }
-    return std::exception_ptr();
+    std::vector<MadeCaption> made;
+    for (const CaptionRequest& request : requests)
+      made.push_back({request, render_caption(request)});
+    return made;
   });
 }
 
@@ -321,7 +235,8 @@ bool SplashWindow::captions_ready(std::chrono::milliseconds wait) {
   if (!captions_made_.valid()) return !text_broken_;
   if (captions_made_.wait_for(wait) != std::future_status::ready) return false;
   try {
-    if (std::exception_ptr failure = captions_made_.get()) std::rethrow_exception(failure);
+    for (MadeCaption& made : captions_made_.get())
+      captions_.add(made.request, std::move(made.mask));
   } catch (const Failure& f) {
     // The splash shows all but its captions, and the launch goes on.
     print_error_line(f.what());

@@ -14,6 +14,7 @@
 
 #include "platform/linux/pixel_image.h"
 #include "platform/linux/scene_painter.h"
+#include "platform/linux/x_frame.h"
 #include "splash/scene.h"
 
 namespace splashlaunch {
@@ -54,15 +55,14 @@ class SplashWindow {
   void set_properties(const Geometry& g);
   void make_frame(const Geometry& g);
   void paint_frame(const Scene& scene, bool captions);
-  // Starts making the masks of the scene's captions into captions_.
+  // Starts making the masks of the scene's captions on a thread of their
+  // own; captions_ready takes them into captions_.
   void start_captions(const Scene& scene);
   // Whether captions can be painted, waiting up to `wait` for the masks
   // being made; false for good when the text cannot be drawn (standard
   // error has been told).
   bool captions_ready(std::chrono::milliseconds wait);
   void copy_to_window(int x, int y, int width, int height);
-  // The frame converted for a screen whose pixels have another layout.
-  void put_converted(int left, int top, int width, int height);
 
   Display* display_;
   Window window_ = 0;
@@ -73,13 +73,13 @@ class SplashWindow {
   // of it, normally); frame_x_, frame_y_ is where that part begins.
   PixelImage frame_;
   int frame_x_ = 0, frame_y_ = 0;
-  // Frames go to the window with XPutImage as they are when the screen's
-  // pixels have the frame's layout (24-bit TrueColor, the usual case),
-  // else converted pixel by pixel.
-  bool put_image_ = false;
-  GC gc_ = nullptr;
+  std::unique_ptr<XFramePutter> putter_;
   CaptionCache captions_;
-  std::future<std::exception_ptr> captions_made_;
+  struct MadeCaption {
+    CaptionRequest request;
+    CoverageMask mask;
+  };
+  std::future<std::vector<MadeCaption>> captions_made_;
   bool first_frame_ = true;
   bool text_broken_ = false;
 };

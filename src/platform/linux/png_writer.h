@@ -1,0 +1,15 @@
+// Frames saved as PNG files: splashcheck's previews, and the pictures tests
+// write for the launcher to read.
+#pragma once
+
+#include <string>
+
+#include "platform/linux/pixel_image.h"
+
+namespace splashlaunch {
+
+// Writes `image` to `path` as an 8-bit RGB PNG (RGBA when the image has
+// alpha). Throws Failure naming the file when it cannot be written.
+void write_png_file(const PixelImage& image, const std::string& path);
+
+}  // namespace splashlaunch
