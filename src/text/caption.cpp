@@ -79,9 +79,12 @@ void draw_glyph(const TextLibraries& t, const PlacedGlyph& glyph, std::int64_t x
                 std::int64_t baseline, Canvas& canvas) {
   FT_Face face = glyph.font.face->ft;
   // Light hinting: fitted to the pixel grid vertically only, so the glyphs
-  // keep the advances HarfBuzz placed them by.
-  if (t.FT_Load_Glyph(face, glyph.index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0 &&
-      t.FT_Load_Glyph(face, glyph.index, FT_LOAD_TARGET_LIGHT) != 0) {
+  // keep the advances HarfBuzz placed them by. The font's own hints or none:
+  // FreeType's autohinter would first study the whole font, which for a CJK
+  // font costs milliseconds and megabytes before the first glyph.
+  constexpr FT_Int32 hinting = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_AUTOHINT;
+  if (t.FT_Load_Glyph(face, glyph.index, hinting | FT_LOAD_NO_BITMAP) != 0 &&
+      t.FT_Load_Glyph(face, glyph.index, hinting) != 0) {
     return;
   }
   FT_GlyphSlot slot = face->glyph;

@@ -1,10 +1,46 @@
 #include "text/fonts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "app/failure.h"
 
 namespace splashlaunch {
+
+namespace {
+
+// Font files are read with pread, piece by piece as FreeType asks, rather
+// than mapped whole: FreeType needs a few hundred bytes of a glyph, but
+// each page fault in a mapping brings in the pages around it too, which in
+// a CJK font of megabytes soon comes to most of a caption's memory.
+unsigned long read_file(FT_Stream file, unsigned long offset, unsigned char* buffer,
+                        unsigned long count) {
+  if (count == 0) return offset > file->size ? 1 : 0;  // a seek: 0 when it may go there
+  ssize_t got = pread(file->descriptor.value, buffer, count, static_cast<off_t>(offset));
+  return got > 0 ? static_cast<unsigned long>(got) : 0;
+}
+
+void close_file(FT_Stream file) { close(file->descriptor.value); }
+
+bool open_file(const std::string& path, FT_StreamRec& file) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat about {};
+  if (fd < 0) return false;
+  if (fstat(fd, &about) != 0 || about.st_size <= 0) {
+    close(fd);
+    return false;
+  }
+  file.size = static_cast<unsigned long>(about.st_size);
+  file.descriptor.value = fd;
+  file.read = read_file;
+  file.close = close_file;
+  return true;
+}
+
+}  // namespace
 
 Fonts::Fonts(const TextLibraries& t) : t_(t) {
   if (!t_.FcInit() || t_.FT_Init_FreeType(&library_) != 0) {
@@ -33,18 +69,21 @@ Face* Fonts::open(const std::string& file, int index) {
   auto key = std::make_pair(file, index);
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
-  std::unique_ptr<Face> face;
-  FT_Face ft = nullptr;
-  if (t_.FT_New_Face(library_, file.c_str(), index, &ft) == 0) {
+  auto face = std::make_unique<Face>();
+  FT_Open_Args how{};
+  how.flags = FT_OPEN_STREAM;
+  how.stream = &face->file;
+  // FreeType closes the file with the face, and when it cannot open it.
+  if (!open_file(file, face->file) || t_.FT_Open_Face(library_, &how, index, &face->ft) != 0) {
+    face.reset();
+  } else if (FT_IS_SCALABLE(face->ft) && face->ft->charmap &&
+             face->ft->charmap->encoding == FT_ENCODING_UNICODE && face->ft->units_per_EM > 0) {
     // Outline fonts with a Unicode map only: a bitmap strike has none of
     // the sizes asked for, a symbol encoding none of the characters.
-    if (FT_IS_SCALABLE(ft) && ft->charmap && ft->charmap->encoding == FT_ENCODING_UNICODE &&
-        ft->units_per_EM > 0) {
-      face = std::make_unique<Face>();
-      face->ft = ft;
-      face->hb = t_.hb_ft_font_create_referenced(ft);
-    }
-    // A face that is not used stays open: the failure is remembered anyway.
+    face->hb = t_.hb_ft_font_create_referenced(face->ft);
+  } else {
+    t_.FT_Done_Face(face->ft);
+    face.reset();
   }
   return faces_.emplace(key, std::move(face)).first->second.get();
 }

@@ -15,6 +15,7 @@ namespace splashlaunch {
 
 // An open font file, kept for the life of the process.
 struct Face {
+  FT_StreamRec file{};  // how FreeType reads it
   FT_Face ft = nullptr;
   hb_font_t* hb = nullptr;
   FT_F26Dot6 size = 0;  // what FT_Set_Char_Size was last told
