@@ -90,6 +90,19 @@ def main():
             "text_bar_lines:": 2, "duration:": 8,
             "text_bar_caption:": '"Aurora Photo Studio 3 is getting your workspace ready: '
                                  'brushes, palettes and the last session you worked on"'}, bars),
+        # A caption in a font the face asked for lacks: fontconfig's
+        # fallback (a CJK font) draws it.
+        "splashlaunch fallback-font text": ("fallback", pic, {
+            "duration:": 8,
+            "text_bar_caption:": '"Aurora Photo Studio 3\uff1a\u6b63\u5728\u52a0\u8f7d\uff0c'
+                                 '\u8bf7\u7a0d\u5019"'}, bars),
+        # Shaped, joined and right to left, in a fallback font too.
+        "splashlaunch Arabic text": ("arabic", pic, {
+            "duration:": 8,
+            "text_bar_caption:": '"\u062c\u0627\u0631\u064d \u062a\u062d\u0645\u064a\u0644 '
+                                 '\u0627\u0644\u0627\u0633\u062a\u0648\u062f\u064a\u0648'
+                                 '\u060c \u064a\u0631\u062c\u0649 \u0627\u0644\u0627\u0646'
+                                 '\u062a\u0638\u0627\u0631"'}, bars),
         "splashlaunch 6000x4000": ("big", big, no_bars, None),
     }
     builds = [("", a.program)] + ([(" [compare]", a.compare)] if a.compare else [])
@@ -177,15 +190,17 @@ def main():
             text += "   (target %s)" % target
         print(text)
 
+    captions = ("splashlaunch demo", "splashlaunch 2-line text+bar",
+                "splashlaunch fallback-font text", "splashlaunch Arabic text")
     for suffix, _ in builds:
-        for n in ("splashlaunch demo", "splashlaunch picture", "splashlaunch 2-line text+bar"):
+        for n in ("splashlaunch picture",) + captions:
             ratio(n + suffix + ": picture / minimal's picture", n + suffix, 1,
                   "minimal Xlib+libjpeg", "<= 1.3")
         ratio("splashlaunch 6000x4000" + suffix + ": picture / minimal 6000x4000's",
               "splashlaunch 6000x4000" + suffix, 1, "minimal, 6000x4000")
-        for n in ("splashlaunch demo", "splashlaunch 2-line text+bar"):
+        for n in captions:
             ratio(n + suffix + ": complete frame / feh's picture", n + suffix, 2,
-                  "feh --borderless", "< 1")
+                  "feh --borderless", "< 1" if n in captions[:2] else "< 0.8")
         ratio("splashlaunch picture" + suffix + ": picture / feh's picture",
               "splashlaunch picture" + suffix, 1, "feh --borderless")
         ratio("splashlaunch demo" + suffix + ": complete frame / java -splash's picture",

@@ -13,7 +13,8 @@ out=$build/bench
 mkdir -p "$out"
 
 bash scripts/setup-debian.sh run
-bench_packages=(feh libjpeg62-turbo-dev python3)
+# The CJK font is the fallback one of the captions needs.
+bench_packages=(feh libjpeg62-turbo-dev python3 fonts-wqy-microhei)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
