@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.face = in.take(4) == 0 ? "Liberation Serif" : "Arial";
   r.pixel_size = 1 + in.take(48) + in.take(4) / 4.0;
   r.bold = in.take(2) == 1;
-  r.mnemonics = in.take(2) == 0;
   r.alignment = static_cast<Alignment>(in.take(3));
   r.width = in.take(250) - 10;
   r.height = in.take(120) - 10;
@@ -42,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.mask_top = in.take(40) - 5;
   r.mask_width = in.take(250) - 10;
   r.mask_height = in.take(120) - 10;
+  r.mnemonics = in.take(2) == 0;
   r.text.assign(reinterpret_cast<const char*>(in.data), in.size);
 
   CoverageMask mask = render_caption(r);

@@ -116,14 +116,18 @@ base64 -d > "$p/text-chunk-length.png" <<'B64'
 iVBORw0KGgoAAAANSUhEUgAAABgAAAAQBAAAAADsvw1IAAAABGdBTUEAALGPC/xhBQAAAAJiS0dEAA+jADo+MQAAJXRFWHRkYXRlOmNyZWF0ZQAyMDI3LTEyLTIxVDAwOjAxOjE1KzAwOjAwZDpElAAAACV0RVh0ZGEtMTItMjFUMDA6MDE6MTUrMDA6MDBkukSUAAAAJXRFWHRkYXRlOm1vZGlmeQAyMDI2LTEyLTIxVDAxOjAxOjE1/////65CYII=
 B64
 
-# Captions: ten bytes of size, rectangle, mask, alignment and weight (see
-# fuzz_captions.cpp), then the text.
+# Captions: the bytes of face, size, weight, alignment, rectangle, mask and
+# mnemonics (see fuzz_captions.cpp), then the text.
 c=$out/captions
 mkdir -p "$c"
-caption_seed() { printf '\x0a\x01\x00\x00\x01\x78\x28\x05\x05\x6e%s' "$2" > "$c/$1"; }
+caption_seed() { printf '\x0a\x01\x00\x00\x01\x78\x28\x05\x05\x6e\x00%s' "$2" > "$c/$1"; }
 caption_seed one-line 'Loading Aurora Photo Studio - click to skip the wait'
 caption_seed mnemonic '&File && &Edit'
 caption_seed breaks $'first line\r\nsecond\rthird\nfourth'
 caption_seed numbers 'well-known 12-34 e.g. 12 (a) [b] $5 50% x/y -- "q"'
 caption_seed cyrillic 'Привет, мир! Γειά σου'
 caption_seed long-word 'Supercalifragilisticexpialidocious-and-then-some words'
+caption_seed cjk '正在加载，请稍候。日本語のテキスト'
+caption_seed arabic 'جارٍ تحميل الاستوديو، يرجى الانتظار'
+caption_seed mixed-directions 'English עברית and العربية 123 (x) é'
+caption_seed blocks '█▀▄▌▐░▒▓ ■□▪'
