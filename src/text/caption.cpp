@@ -27,9 +27,11 @@ struct Engine {
   std::optional<Fonts> fonts;
 };
 
+// Never destroyed: the fonts stay open for the life of the process, and
+// another thread may still be drawing while the program exits.
 Engine& engine() {
-  static Engine e;
-  return e;
+  static Engine* e = new Engine;
+  return *e;
 }
 
 // The mask, addressed in the text rectangle's pixels: what lies outside
