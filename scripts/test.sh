@@ -19,24 +19,16 @@ cmake --preset linux -DBUILD_TESTING=ON
 cmake --build --preset linux -j"$jobs"
 ctest --preset linux -j"$jobs"
 
-if [ -f tests/windows/run.sh ]; then
-  step "Windows cross build and tests under Wine"
-  bash tests/windows/run.sh
-fi
+step "Windows cross build and tests under Wine"
+bash tests/windows/run.sh
 
-if [ -f tests/asan.sh ]; then
-  step "Address and undefined-behaviour sanitizers"
-  bash tests/asan.sh
-fi
+step "Address and undefined-behaviour sanitizers"
+bash tests/asan.sh
 
-if [ -f tests/fuzz/run.sh ]; then
-  step "Fuzzing (bounded)"
-  bash tests/fuzz/run.sh "${FUZZ_SECONDS:-60}"
-fi
+step "Fuzzing (bounded)"
+bash tests/fuzz/run.sh "${FUZZ_SECONDS:-60}"
 
-if [ -f tests/packaging/run.sh ]; then
-  step "Packages: .deb and Windows zip"
-  bash tests/packaging/run.sh
-fi
+step "Packages: .deb and Windows zip"
+bash tests/packaging/run.sh
 
 step "All tests passed"

@@ -99,9 +99,7 @@ expected=(
   usr/share/doc/splashlaunch/copyright
   usr/share/doc/splashlaunch/changelog.gz
 )
-if [ -f tools/splashcheck/CMakeLists.txt ]; then
-  expected+=(usr/bin/splashcheck usr/share/man/man1/splashcheck.1.gz)
-fi
+expected+=(usr/bin/splashcheck usr/share/man/man1/splashcheck.1.gz)
 for ex in examples/*/; do
   ex=$(basename "$ex")
   for f in examples/"$ex"/*/QRS.dat; do
