@@ -20,7 +20,7 @@ struct CaptionFit {
 };
 
 // Paints the caption alone into an unbounded text area of the same width,
-// with the painter's own Pango layout, and sees how far down it reaches.
+// with the painter's own text engine, and sees how far down it reaches.
 CaptionFit measure_caption(const Scene& scene);
 
 }  // namespace splashlaunch::check

@@ -1,5 +1,5 @@
 // The Linux/X11 back end: Xlib for the window and its events, plain pixel
-// copies for the frame, FreeType (or Pango) for captions, libjpeg-turbo and
+// copies for the frame, the text engine (src/text) for captions, libjpeg-turbo and
 // libpng for the picture, xdg-open and posix_spawnp for launching.
 #pragma once
 
