@@ -26,8 +26,15 @@ class SplashWindow(IntegrationCase):
         # 400 x 300 picture, a one-line text bar (30 pixels) and a 10-pixel
         # progress bar, centred on the 1280 x 1024 screen.
         self.assertEqual(self.display.geometry(window), (440, 342, 400, 340))
-        time.sleep(0.3)
-        at = self.shot_of(window)
+        # The caption is made at a low priority and may come a moment after
+        # the first frame, more so on a busy machine.
+        deadline = time.monotonic() + 3
+        while True:
+            at = self.shot_of(window)
+            dark = [px for px in range(0, 200) for py in range(305, 329) if max(at(px, py)) < 100]
+            if dark or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
         for (px, py), colour in {(100, 75): RED, (300, 75): GREEN, (100, 225): BLUE,
                                  (300, 225): YELLOW, (200, 301): MAGENTA, (390, 320): WHITE,
                                  (390, 335): WHITE, (40, 335): CYAN}.items():
@@ -37,7 +44,6 @@ class SplashWindow(IntegrationCase):
         self.assertTrue(near(at(0, 100), (0, 0, 0)))
         self.assertTrue(near(at(300, 330), (0, 0, 0)))
         # The caption is drawn in the text bar, left-aligned.
-        dark = [px for px in range(0, 200) for py in range(305, 329) if max(at(px, py)) < 100]
         self.assertTrue(dark, "no caption drawn")
         self.assertLess(min(dark), 20)
 
