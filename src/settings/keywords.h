@@ -1,10 +1,7 @@
 // The keywords the settings items are tested against, spelt exactly as the
-// tests compare them. The layout, the launch rules and the checker all take
-// them from here.
+// tests compare them. The table of items (items.h) says which item takes
+// which.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace splashlaunch::keyword {
 
@@ -24,9 +21,5 @@ inline constexpr const char* current = "current";
 inline constexpr const char* project = "project";
 inline constexpr const char* with_shell = "with shell";
 inline constexpr const char* without_shell = "without shell";
-
-// The keywords item `item` is tested against, in the order of the tests;
-// empty for an item that takes none.
-std::vector<std::string> of_item(int item);
 
 }  // namespace splashlaunch::keyword

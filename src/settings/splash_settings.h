@@ -35,10 +35,6 @@ struct SplashSettings {
 
 inline constexpr int settings_item_count = 48;
 
-// The field an item number fills, or nullptr for an ignored item.
-const char* settings_field_name(int item);
-SettingValue SplashSettings::*settings_field(int item);
-
 // The settings file of a program: base_path + " content" + sep + "QRS.dat".
 std::string settings_folder(const std::string& base_path);
 std::string settings_file(const std::string& base_path, char separator);

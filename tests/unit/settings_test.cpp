@@ -2,6 +2,7 @@
 
 #include "app/failure.h"
 #include "fake_platform.h"
+#include "settings/items.h"
 #include "settings/splash_settings.h"
 #include "settings_fixture.h"
 
@@ -46,10 +47,9 @@ TEST(ReadSettings, OneLineReadsLikeManyLines) {
   FakePlatform platform;
   SplashSettings a = read_settings(many.base_path(), platform);
   SplashSettings b = read_settings(one.base_path(), platform);
-  for (int item = 1; item <= 48; ++item) {
-    if (auto field = settings_field(item)) {
-      EXPECT_EQ((a.*field).describe(), (b.*field).describe()) << "item " << item;
-    }
+  for (const ItemInfo* item : used_items()) {
+    EXPECT_EQ((a.*(item->member)).describe(), (b.*(item->member)).describe())
+        << item_label(item->number);
   }
 }
 

@@ -50,13 +50,13 @@ std::string or_failure(F f) {
   }
 }
 
-std::string used_as(const FieldInfo& f, const SettingValue& v) {
-  switch (f.use) {
-    case FieldUse::boolean:
+std::string used_as(const ItemInfo& f, const SettingValue& v) {
+  switch (f.kind) {
+    case ItemKind::boolean:
       return v.is_true() ? "True" : v.is_false() ? "False" : "neither True nor False";
-    case FieldUse::number:
+    case ItemKind::number:
       return or_failure([&] { return format_number(v.to_number()); });
-    case FieldUse::colour:
+    case ItemKind::colour:
       return or_failure([&] {
         Colour c = static_cast<Colour>(v.to_integer()) & 0xFFFFFF;
         char hex[16];
@@ -64,23 +64,24 @@ std::string used_as(const FieldInfo& f, const SettingValue& v) {
                       colour_blue(c));
         return std::to_string(c) + " (" + hex + ")";
       });
-    case FieldUse::keyword:
+    case ItemKind::keyword:
       for (const std::string& k : f.keywords) {
         if (v.is_keyword(k.c_str())) return k;
       }
       return "matches no keyword";
-    case FieldUse::keyword_or_number:
+    case ItemKind::keyword_or_number:
       for (const std::string& k : f.keywords) {
         if (v.is_keyword(k.c_str())) return k;
       }
-      if (f.item == 8) {
+      if (f.member == &SplashSettings::window_state) {
         return or_failure([&] {
           int n = v.to_integer();
           return "show_command " + std::to_string(n) + " (" + show_meaning(n) + ")";
         });
       }
       return or_failure([&] { return format_number(v.to_number()) + " px"; });
-    case FieldUse::text: return quoted(v.to_text());
+    case ItemKind::text: return quoted(v.to_text());
+    case ItemKind::ignored: return "";
   }
   return "";
 }
@@ -120,8 +121,8 @@ SettingValue stand_in_after_failure(int item) {
 
 Finding item_finding(Severity severity, std::string code, int item, const SettingValue& v,
                      std::string message, std::string hint = {}) {
-  const char* name = settings_field_name(item);
-  return {severity, std::move(code), item, name ? name : "ignored", v.describe(),
+  const char* name = item_info(item).used() ? item_info(item).field : "ignored";
+  return {severity, std::move(code), item, name, v.describe(),
           std::move(message), std::move(hint)};
 }
 
@@ -139,8 +140,7 @@ void add_rows(CheckResult& r, const SettingsItems& items) {
   for (int n = 1; n <= item_count; ++n) {
     ItemRow row;
     row.number = n;
-    const char* name = settings_field_name(n);
-    row.field = name ? name : "ignored";
+    row.field = item_info(n).used() ? item_info(n).field : "ignored";
     std::size_t i = static_cast<std::size_t>(n - 1);
     if (i < items.values.size()) {
       row.present = true;
@@ -153,9 +153,9 @@ void add_rows(CheckResult& r, const SettingsItems& items) {
 
 void fill_used_as(CheckResult& r, const SplashSettings& s) {
   for (ItemRow& row : r.items) {
-    const FieldInfo* f = field_info(row.number);
-    if (!f || !row.present) continue;
-    row.used_as = used_as(*f, s.*settings_field(row.number));
+    const ItemInfo& f = item_info(row.number);
+    if (!f.used() || !row.present) continue;
+    row.used_as = used_as(f, s.*(f.member));
   }
 }
 
@@ -303,8 +303,8 @@ CheckResult run_check(const CheckOptions& options) {
 
   if (r.item_count < item_count) {
     r.findings.push_back({Severity::error, "too_few_items", r.item_count + 1,
-                          settings_field_name(r.item_count + 1) ? settings_field_name(r.item_count + 1)
-                                                                : "ignored",
+                          item_info(r.item_count + 1).used() ? item_info(r.item_count + 1).field
+                                                                 : "ignored",
                           "(missing)",
                           "The file holds " + std::to_string(r.item_count) +
                               " items; the launcher needs 48 and stops before showing anything.",
@@ -312,17 +312,18 @@ CheckResult run_check(const CheckOptions& options) {
                           "there too."});
     std::optional<Shift> shift = find_shift(items.values);
     std::vector<int> shifted_items;
-    for (const FieldInfo& f : used_fields()) {
-      if (f.item > r.item_count) break;
-      const SettingValue& v = items.values[static_cast<std::size_t>(f.item - 1)];
+    for (const ItemInfo* field : used_items()) {
+    const ItemInfo& f = *field;
+      if (f.number > r.item_count) break;
+      const SettingValue& v = items.values[static_cast<std::size_t>(f.number - 1)];
       auto d = diagnose(f, v);
       if (!d) continue;
-      if (shift && f.item >= shift->first && !d->always_error) {
-        shifted_items.push_back(f.item);
+      if (shift && f.number >= shift->first && !d->always_error) {
+        shifted_items.push_back(f.number);
         continue;
       }
       r.findings.push_back(item_finding(d->always_error ? Severity::error : Severity::warning,
-                                        d->code, f.item, v, v.describe() + " " + d->explanation + ".",
+                                        d->code, f.number, v, v.describe() + " " + d->explanation + ".",
                                         d->hint));
     }
     if (shift) report_shift(r, items.values, *shift, shifted_items);
@@ -363,20 +364,22 @@ CheckResult run_check(const CheckOptions& options) {
   // number is never used while no launch rule matches).
   std::optional<Shift> shift = find_shift(items.values);
   SettingsItems corrected = work;
-  for (const FieldInfo& f : used_fields()) {
-    if (auto d = diagnose(f, items.values[static_cast<std::size_t>(f.item - 1)]); d && d->meant) {
-      corrected = with_item(corrected, f.item, *d->meant);
+  for (const ItemInfo* field : used_items()) {
+    const ItemInfo& f = *field;
+    if (auto d = diagnose(f, items.values[static_cast<std::size_t>(f.number - 1)]); d && d->meant) {
+      corrected = with_item(corrected, f.number, *d->meant);
     }
   }
   std::vector<int> shifted_items;
-  for (const FieldInfo& f : used_fields()) {
-    const SettingValue& v = items.values[static_cast<std::size_t>(f.item - 1)];
+  for (const ItemInfo* field : used_items()) {
+    const ItemInfo& f = *field;
+    const SettingValue& v = items.values[static_cast<std::size_t>(f.number - 1)];
     auto d = diagnose(f, v);
     auto failure = std::find_if(core_failures.begin(), core_failures.end(),
-                                [&](const CoreFailure& c) { return c.item == f.item; });
+                                [&](const CoreFailure& c) { return c.item == f.number; });
     bool failed_here = failure != core_failures.end();
     bool no_rule = failed_here && failure->message.rfind("Nothing can be launched", 0) == 0;
-    if (failed_here && f.item == 20 && number_or(as_read.duration, -1) == 0) {
+    if (failed_here && f.number == 20 && number_or(as_read.duration, -1) == 0) {
       r.findings.push_back(item_finding(
           Severity::error, "duration_zero", 20, v,
           "The progress bar is shown, and it grows by its width divided by the duration each "
@@ -386,7 +389,7 @@ CheckResult run_check(const CheckOptions& options) {
     }
     if (failed_here && !d) {
       if (!no_rule) {
-        r.findings.push_back(item_finding(Severity::error, "launcher_failure", f.item, v,
+        r.findings.push_back(item_finding(Severity::error, "launcher_failure", f.number, v,
                                           failure->message));
       }
       continue;
@@ -394,8 +397,8 @@ CheckResult run_check(const CheckOptions& options) {
     if (!d) continue;
     // Past the point where the numbering shifted, a value of the wrong kind
     // is the shift itself; it is told once, there.
-    if (shift && f.item >= shift->first && !d->always_error && !failed_here) {
-      shifted_items.push_back(f.item);
+    if (shift && f.number >= shift->first && !d->always_error && !failed_here) {
+      shifted_items.push_back(f.number);
       continue;
     }
     std::string message = v.describe() + " " + d->explanation + ".";
@@ -405,12 +408,12 @@ CheckResult run_check(const CheckOptions& options) {
     } else if (failed_here) {
       message += " The launcher fails on it: " + failure->message;
     } else if (!d->always_error) {
-      SettingsItems base = with_item(corrected, f.item, v);
+      SettingsItems base = with_item(corrected, f.number, v);
       Outcome as_is = play(setup, settings_from_items(base));
       std::vector<SettingValue> tries =
           d->meant ? std::vector<SettingValue>{*d->meant} : stand_ins(f, v);
       bool matters = std::any_of(tries.begin(), tries.end(), [&](const SettingValue& t) {
-        return !same_result(play(setup, settings_from_items(with_item(base, f.item, t))), as_is);
+        return !same_result(play(setup, settings_from_items(with_item(base, f.number, t))), as_is);
       });
       if (!matters) {
         severity = Severity::warning;
@@ -418,7 +421,7 @@ CheckResult run_check(const CheckOptions& options) {
                    "they change.";
       }
     }
-    r.findings.push_back(item_finding(severity, d->code, f.item, v, message, d->hint));
+    r.findings.push_back(item_finding(severity, d->code, f.number, v, message, d->hint));
   }
   if (shift) report_shift(r, items.values, *shift, shifted_items);
 
@@ -486,15 +489,16 @@ CheckResult run_check(const CheckOptions& options) {
 }
 
 std::optional<Shift> find_shift(const std::vector<SettingValue>& values) {
-  auto fits_at = [&](const FieldInfo& f, int at) {
+  auto fits_at = [&](const ItemInfo& f, int at) {
     return at >= 1 && at <= static_cast<int>(values.size()) &&
            fits(f, values[static_cast<std::size_t>(at - 1)]);
   };
   // The first used item whose value is of the wrong kind.
-  const FieldInfo* first = nullptr;
-  for (const FieldInfo& f : used_fields()) {
-    if (f.use != FieldUse::text && !fits_at(f, f.item)) {
-      first = &f;
+  const ItemInfo* first = nullptr;
+  for (const ItemInfo* field : used_items()) {
+    const ItemInfo& f = *field;
+    if (f.kind != ItemKind::text && !fits_at(f, f.number)) {
+      first = field;
       break;
     }
   }
@@ -502,20 +506,22 @@ std::optional<Shift> find_shift(const std::vector<SettingValue>& values) {
   int best_offset = 0, best = 0, here = 0, counted = 0;
   for (int offset : {-2, -1, 1, 2}) {
     int score = 0;
-    for (const FieldInfo& f : used_fields()) {
-      if (f.item < first->item || f.use == FieldUse::text) continue;
-      if (fits_at(f, f.item + offset)) ++score;
+    for (const ItemInfo* field : used_items()) {
+    const ItemInfo& f = *field;
+      if (f.number < first->number || f.kind == ItemKind::text) continue;
+      if (fits_at(f, f.number + offset)) ++score;
     }
     if (score > best) best = score, best_offset = offset;
   }
-  for (const FieldInfo& f : used_fields()) {
-    if (f.item < first->item || f.use == FieldUse::text) continue;
+  for (const ItemInfo* field : used_items()) {
+    const ItemInfo& f = *field;
+    if (f.number < first->number || f.kind == ItemKind::text) continue;
     ++counted;
-    if (fits_at(f, f.item)) ++here;
+    if (fits_at(f, f.number)) ++here;
   }
   // Shifted values fit nearly everywhere; a stray mistake or two does not.
   if (best >= 3 && best >= here + 3 && best * 4 >= counted * 3) {
-    return Shift{first->item, best_offset};
+    return Shift{first->number, best_offset};
   }
   return std::nullopt;
 }

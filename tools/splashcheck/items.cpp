@@ -3,36 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "settings/keywords.h"
-#include "settings/splash_settings.h"
 
 namespace splashlaunch::check {
 
 namespace {
-
-struct Use {
-  int item;
-  FieldUse use;
-};
-
-const std::vector<Use> uses = {
-    {4, FieldUse::text},     {6, FieldUse::text},     {8, FieldUse::keyword_or_number},
-    {10, FieldUse::boolean}, {12, FieldUse::number},  {14, FieldUse::number},
-    {16, FieldUse::keyword_or_number},                {18, FieldUse::keyword_or_number},
-    {20, FieldUse::number},  {22, FieldUse::boolean}, {26, FieldUse::boolean},
-    {28, FieldUse::boolean}, {30, FieldUse::text},    {32, FieldUse::number},
-    {34, FieldUse::keyword}, {36, FieldUse::colour},  {38, FieldUse::boolean},
-    {40, FieldUse::number},  {42, FieldUse::colour},  {44, FieldUse::keyword},
-    {46, FieldUse::keyword}, {48, FieldUse::keyword},
-};
-
-std::vector<FieldInfo> build_fields() {
-  std::vector<FieldInfo> out;
-  for (const Use& u : uses) {
-    out.push_back({u.item, settings_field_name(u.item), u.use, keyword::of_item(u.item)});
-  }
-  return out;
-}
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,54 +24,42 @@ bool spells_number(const SettingValue& v) {
   }
 }
 
-bool is_exact_keyword(const FieldInfo& f, const SettingValue& v) {
+std::optional<std::string> near_keyword_of(const ItemInfo& f, const SettingValue& v) {
+  if (v.kind() != SettingValue::Kind::text) return std::nullopt;
+  return near_keyword(f, v.text());
+}
+
+bool is_exact_keyword(const ItemInfo& f, const SettingValue& v) {
   for (const std::string& k : f.keywords) {
     if (v.is_keyword(k.c_str())) return true;
   }
   return false;
 }
 
-std::optional<std::string> near_keyword(const FieldInfo& f, const SettingValue& v) {
-  if (v.kind() != SettingValue::Kind::text) return std::nullopt;
-  for (const std::string& k : f.keywords) {
-    if (loose(v.text()) == loose(k)) return k;
-  }
-  return std::nullopt;
-}
-
 // A keyword of some other used field, written exactly or nearly.
-std::optional<const FieldInfo*> keyword_owner(const FieldInfo& self, const SettingValue& v) {
+std::optional<const ItemInfo*> keyword_owner(const ItemInfo& self, const SettingValue& v) {
   if (v.kind() != SettingValue::Kind::text) return std::nullopt;
-  for (const FieldInfo& f : used_fields()) {
-    if (f.item == self.item) continue;
-    for (const std::string& k : f.keywords) {
-      if (loose(v.text()) == loose(k)) return &f;
+  for (const ItemInfo* f : used_items()) {
+    if (f->number == self.number) continue;
+    for (const std::string& k : f->keywords) {
+      if (loose(v.text()) == loose(k)) return f;
     }
   }
   return std::nullopt;
 }
 
-std::string keyword_list(const FieldInfo& f) {
-  std::string out;
-  for (std::size_t i = 0; i < f.keywords.size(); ++i) {
-    if (i > 0) out += i + 1 == f.keywords.size() ? " or " : ", ";
-    out += "\"" + f.keywords[i] + "\"";
-  }
-  return out;
-}
-
-std::string item_ref(const FieldInfo& f) {
-  return std::string(f.name) + " (item " + std::to_string(f.item) + ")";
+std::string item_ref(const ItemInfo& f) {
+  return std::string(f.field) + " (item " + std::to_string(f.number) + ")";
 }
 
 // Hints shared by every kind: a label, or a keyword that belongs elsewhere,
 // sitting in this slot usually means the numbering has shifted.
-std::optional<Diagnosis> misplaced_text(const FieldInfo& f, const SettingValue& v) {
+std::optional<Diagnosis> misplaced_text(const ItemInfo& f, const SettingValue& v) {
   if (auto label = label_of(v)) {
     Diagnosis d{"label_in_value_slot",
                 "reads like the label of " + *label + ", not like a value",
                 "The items are probably numbered differently from what was meant: an item is "
-                "missing or one too many above item " + std::to_string(f.item) +
+                "missing or one too many above item " + std::to_string(f.number) +
                     ". Every item, used or not, must be present.",
                 std::nullopt, true};
     return d;
@@ -106,7 +68,7 @@ std::optional<Diagnosis> misplaced_text(const FieldInfo& f, const SettingValue& 
     Diagnosis d{"keyword_of_other_field",
                 "is a keyword of " + item_ref(**owner) + ", not of this item",
                 "The items may be shifted: check that every item above item " +
-                    std::to_string(f.item) + " is in its place.",
+                    std::to_string(f.number) + " is in its place.",
                 std::nullopt, true};
     return d;
   }
@@ -136,7 +98,7 @@ std::optional<std::string> decimal_colour_hint(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<Diagnosis> diagnose_boolean(const FieldInfo& f, const SettingValue& v) {
+std::optional<Diagnosis> diagnose_boolean(const ItemInfo& f, const SettingValue& v) {
   if (v.is_true() || v.is_false()) return std::nullopt;
   if (auto misplaced = misplaced_text(f, v)) return misplaced;
   bool text = v.kind() == SettingValue::Kind::text;
@@ -161,7 +123,7 @@ std::optional<Diagnosis> diagnose_boolean(const FieldInfo& f, const SettingValue
   return d;
 }
 
-std::optional<Diagnosis> diagnose_number(const FieldInfo& f, const SettingValue& v) {
+std::optional<Diagnosis> diagnose_number(const ItemInfo& f, const SettingValue& v) {
   using Kind = SettingValue::Kind;
   if (v.kind() == Kind::number || v.kind() == Kind::empty || spells_number(v)) {
     return std::nullopt;
@@ -174,7 +136,7 @@ std::optional<Diagnosis> diagnose_number(const FieldInfo& f, const SettingValue&
                      std::nullopt, false};
   }
   if (auto misplaced = misplaced_text(f, v)) return misplaced;
-  if (f.use == FieldUse::colour) {
+  if (f.kind == ItemKind::colour) {
     if (auto hint = decimal_colour_hint(v.text())) {
       return Diagnosis{"not_a_number", "is not a number; a colour is a whole number", *hint,
                        std::nullopt, false};
@@ -184,12 +146,12 @@ std::optional<Diagnosis> diagnose_number(const FieldInfo& f, const SettingValue&
                    std::nullopt, false};
 }
 
-std::optional<Diagnosis> diagnose_keyword(const FieldInfo& f, const SettingValue& v) {
+std::optional<Diagnosis> diagnose_keyword(const ItemInfo& f, const SettingValue& v) {
   using Kind = SettingValue::Kind;
   if (is_exact_keyword(f, v)) return std::nullopt;
-  bool numbers_too = f.use == FieldUse::keyword_or_number;
+  bool numbers_too = f.kind == ItemKind::keyword_or_number;
   if (numbers_too && (v.kind() == Kind::number || spells_number(v))) return std::nullopt;
-  if (auto k = near_keyword(f, v)) {
+  if (auto k = near_keyword_of(f, v)) {
     return Diagnosis{"keyword_case",
                      "differs from the keyword \"" + *k +
                          "\" only in case or spacing; keywords must match exactly",
@@ -198,28 +160,28 @@ std::optional<Diagnosis> diagnose_keyword(const FieldInfo& f, const SettingValue
   if (auto misplaced = misplaced_text(f, v)) return misplaced;
   if (!numbers_too && v.kind() == Kind::number) {
     return Diagnosis{"number_for_keyword", "is a number where a keyword is expected",
-                     "Write " + keyword_list(f) + ".", std::nullopt, false};
+                     item_hint(f), std::nullopt, false};
   }
   if (v.kind() == Kind::boolean) {
     return Diagnosis{"boolean_for_keyword", "is a Boolean where a keyword is expected",
-                     "Write " + keyword_list(f) + (numbers_too ? ", or a number." : "."),
+                     item_hint(f),
                      std::nullopt, false};
   }
   if (v.kind() == Kind::empty) {
     // An empty alignment is the documented way to keep the text left.
-    if (f.use == FieldUse::keyword && f.item == 34) return std::nullopt;
+    if (f.member == &SplashSettings::text_alignment) return std::nullopt;
     if (numbers_too) return std::nullopt;  // an empty number is 0
     return Diagnosis{"empty_keyword", "is empty where a keyword is expected",
-                     "Write " + keyword_list(f) + ".", std::nullopt, false};
+                     item_hint(f), std::nullopt, false};
   }
   return Diagnosis{"unknown_keyword",
                    numbers_too ? "is neither one of its keywords nor a number"
                                : "is not one of its keywords",
-                   "Write " + keyword_list(f) + (numbers_too ? ", or a number." : "."),
+                   item_hint(f),
                    std::nullopt, false};
 }
 
-std::optional<Diagnosis> diagnose_colour(const FieldInfo& f, const SettingValue& v) {
+std::optional<Diagnosis> diagnose_colour(const ItemInfo& f, const SettingValue& v) {
   if (auto d = diagnose_number(f, v)) return d;
   double n = 0;
   try {
@@ -237,9 +199,9 @@ std::optional<Diagnosis> diagnose_colour(const FieldInfo& f, const SettingValue&
   return std::nullopt;
 }
 
-std::optional<Diagnosis> diagnose_text(const FieldInfo& f, const SettingValue& v) {
+std::optional<Diagnosis> diagnose_text(const ItemInfo& f, const SettingValue& v) {
   using Kind = SettingValue::Kind;
-  if (f.item == 30) return std::nullopt;  // any caption is a caption
+  if (f.member == &SplashSettings::text_bar_caption) return std::nullopt;  // any caption is a caption
   if (v.kind() == Kind::number || v.kind() == Kind::boolean) {
     return Diagnosis{"not_text",
                      "is not text; a name that looks like a number or a Boolean is read as one",
@@ -249,18 +211,6 @@ std::optional<Diagnosis> diagnose_text(const FieldInfo& f, const SettingValue& v
 }
 
 }  // namespace
-
-const std::vector<FieldInfo>& used_fields() {
-  static const std::vector<FieldInfo> fields = build_fields();
-  return fields;
-}
-
-const FieldInfo* field_info(int item) {
-  for (const FieldInfo& f : used_fields()) {
-    if (f.item == item) return &f;
-  }
-  return nullptr;
-}
 
 std::string loose(const std::string& text) {
   std::string out;
@@ -276,51 +226,54 @@ std::optional<std::string> label_of(const SettingValue& value) {
   std::string t = loose(value.text());
   while (!t.empty() && (t.back() == ':' || t.back() == '=' || t.back() == '.')) t.pop_back();
   if (t.size() < 4) return std::nullopt;
-  for (const FieldInfo& f : used_fields()) {
-    if (t == loose(f.name)) return std::string(f.name);
+  for (const ItemInfo* f : used_items()) {
+    if (t == loose(f->field)) return std::string(f->field);
   }
   return std::nullopt;
 }
 
-bool fits(const FieldInfo& field, const SettingValue& value) {
+bool fits(const ItemInfo& field, const SettingValue& value) {
   using Kind = SettingValue::Kind;
-  switch (field.use) {
-    case FieldUse::boolean: return value.kind() == Kind::boolean;
-    case FieldUse::number:
-    case FieldUse::colour: return value.kind() == Kind::number;
-    case FieldUse::keyword: return is_exact_keyword(field, value);
-    case FieldUse::keyword_or_number:
+  switch (field.kind) {
+    case ItemKind::boolean: return value.kind() == Kind::boolean;
+    case ItemKind::number:
+    case ItemKind::colour: return value.kind() == Kind::number;
+    case ItemKind::keyword: return is_exact_keyword(field, value);
+    case ItemKind::keyword_or_number:
       return value.kind() == Kind::number || is_exact_keyword(field, value);
-    case FieldUse::text: return true;
+    case ItemKind::text:
+    case ItemKind::ignored: return true;
   }
   return true;
 }
 
-std::vector<SettingValue> stand_ins(const FieldInfo& field, const SettingValue& value) {
+std::vector<SettingValue> stand_ins(const ItemInfo& field, const SettingValue& value) {
   std::vector<SettingValue> out;
-  switch (field.use) {
-    case FieldUse::boolean:
+  switch (field.kind) {
+    case ItemKind::boolean:
       out = {SettingValue::make_boolean(true), SettingValue::make_boolean(false)};
       break;
-    case FieldUse::number: out = {SettingValue::make_number(1)}; break;
-    case FieldUse::colour: out = {SettingValue::make_number(0)}; break;
-    case FieldUse::keyword_or_number: out = {SettingValue::make_number(0)}; [[fallthrough]];
-    case FieldUse::keyword:
+    case ItemKind::number: out = {SettingValue::make_number(1)}; break;
+    case ItemKind::colour: out = {SettingValue::make_number(0)}; break;
+    case ItemKind::keyword_or_number: out = {SettingValue::make_number(0)}; [[fallthrough]];
+    case ItemKind::keyword:
       for (const std::string& k : field.keywords) out.push_back(SettingValue::make_text(k));
       break;
-    case FieldUse::text: out = {SettingValue::make_text(value.to_text())}; break;
+    case ItemKind::text: out = {SettingValue::make_text(value.to_text())}; break;
+    case ItemKind::ignored: break;
   }
   return out;
 }
 
-std::optional<Diagnosis> diagnose(const FieldInfo& field, const SettingValue& value) {
-  switch (field.use) {
-    case FieldUse::boolean: return diagnose_boolean(field, value);
-    case FieldUse::number: return diagnose_number(field, value);
-    case FieldUse::colour: return diagnose_colour(field, value);
-    case FieldUse::keyword:
-    case FieldUse::keyword_or_number: return diagnose_keyword(field, value);
-    case FieldUse::text: return diagnose_text(field, value);
+std::optional<Diagnosis> diagnose(const ItemInfo& field, const SettingValue& value) {
+  switch (field.kind) {
+    case ItemKind::boolean: return diagnose_boolean(field, value);
+    case ItemKind::number: return diagnose_number(field, value);
+    case ItemKind::colour: return diagnose_colour(field, value);
+    case ItemKind::keyword:
+    case ItemKind::keyword_or_number: return diagnose_keyword(field, value);
+    case ItemKind::text: return diagnose_text(field, value);
+    case ItemKind::ignored: return std::nullopt;
   }
   return std::nullopt;
 }

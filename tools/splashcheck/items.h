@@ -7,25 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "settings/items.h"
 #include "settings/setting_value.h"
 
 namespace splashlaunch::check {
 
-enum class FieldUse { boolean, number, keyword, keyword_or_number, colour, text };
-
-struct FieldInfo {
-  int item = 0;
-  const char* name = "";
-  FieldUse use = FieldUse::text;
-  std::vector<std::string> keywords;  // exact spellings the launcher tests
-};
-
-// nullptr for an ignored item.
-const FieldInfo* field_info(int item);
-const std::vector<FieldInfo>& used_fields();
-
 // Whether `value` is of the kind the field holds (a text field takes anything).
-bool fits(const FieldInfo& field, const SettingValue& value);
+bool fits(const ItemInfo& field, const SettingValue& value);
 
 // A fault seen in one item's content alone.
 struct Diagnosis {
@@ -39,11 +27,11 @@ struct Diagnosis {
   bool always_error = false;
 };
 
-std::optional<Diagnosis> diagnose(const FieldInfo& field, const SettingValue& value);
+std::optional<Diagnosis> diagnose(const ItemInfo& field, const SettingValue& value);
 
 // Values the field could sensibly hold, to try in the item's place: when
 // none of them changes what the launcher does, the item has no effect.
-std::vector<SettingValue> stand_ins(const FieldInfo& field, const SettingValue& value);
+std::vector<SettingValue> stand_ins(const ItemInfo& field, const SettingValue& value);
 
 // "show splash", "Splash width:" and the like: text that reads like the
 // label of a field. Returns that field's name.

@@ -9,6 +9,7 @@
 #include "app/failure.h"
 #include "check.h"
 #include "launch/launch.h"
+#include "settings/items.h"
 #include "platform/linux/process.h"
 
 namespace splashlaunch::check {
@@ -39,8 +40,8 @@ bool executable(const fs::path& p) {
 
 Finding finding(Severity severity, std::string code, int item, std::string value,
                 std::string message, std::string hint = {}) {
-  const char* name = settings_field_name(item);
-  return {severity, std::move(code), item, name ? name : "", "\"" + value + "\"",
+  const char* name = item_info(item).field;
+  return {severity, std::move(code), item, name, "\"" + value + "\"",
           std::move(message), std::move(hint)};
 }
 

@@ -1,0 +1,184 @@
+#include "settings/items.h"
+
+#include <cctype>
+
+#include "settings/keywords.h"
+
+namespace splashlaunch {
+
+namespace {
+
+// No window system takes a window or a position beyond 16-bit pixels.
+constexpr double pixels = 32767;
+
+using S = SplashSettings;
+using K = ItemKind;
+
+std::vector<ItemInfo> build_items() {
+  std::vector<ItemInfo> used = {
+      {4, "target_file", K::text, {}, "", 0, 0,
+       "the file to open, or to hand to shell_program", &S::target_file},
+      {6, "shell_program", K::text, {}, "", 0, 0,
+       "the program run with the file when launch_mode is \"with shell\"", &S::shell_program},
+      {8, "window_state", K::keyword_or_number, {keyword::max, keyword::min, keyword::normal},
+       "show command", -2147483648.0, 2147483647.0, "how the launched window is shown",
+       &S::window_state},
+      {10, "show_splash", K::boolean, {}, "", 0, 0,
+       "#TRUE#: show the splash, then launch; #FALSE#: launch at once", &S::show_splash},
+      {12, "splash_width", K::number, {}, "pixels", 0, pixels,
+       "the width of the picture area, and of the window", &S::splash_width},
+      {14, "splash_height", K::number, {}, "pixels", 0, pixels,
+       "the height of the picture area", &S::splash_height},
+      {16, "horizontal_position", K::keyword_or_number,
+       {keyword::center, keyword::right, keyword::right2}, "pixels", -pixels, pixels,
+       "where the window goes across the screen", &S::horizontal_position},
+      {18, "vertical_position", K::keyword_or_number,
+       {keyword::center, keyword::down, keyword::down2, keyword::down3}, "pixels", -pixels, pixels,
+       "where the window goes down the screen", &S::vertical_position},
+      {20, "duration", K::number, {}, "seconds", 0, 0, "the time from start to launch",
+       &S::duration},
+      {22, "click_launches", K::boolean, {}, "", 0, 0,
+       "#TRUE#: a press on the splash launches at once", &S::click_launches},
+      {26, "stretch_picture", K::boolean, {}, "", 0, 0,
+       "#TRUE#: the picture is scaled to the picture area", &S::stretch_picture},
+      {28, "show_text_bar", K::boolean, {}, "", 0, 0, "#TRUE#: a text bar below the picture",
+       &S::show_text_bar},
+      {30, "text_bar_caption", K::text, {}, "", 0, 0, "the text bar's text",
+       &S::text_bar_caption},
+      {32, "text_bar_lines", K::number, {}, "lines", 0, 0,
+       "the lines of text the text bar is sized for", &S::text_bar_lines},
+      {34, "text_alignment", K::keyword, {keyword::left, keyword::right, keyword::center}, "", 0,
+       0, "the alignment of the text in the text bar", &S::text_alignment},
+      {36, "text_bar_line_color", K::colour, {}, "", 0, 0,
+       "the colour of the accent line at the top of the text bar", &S::text_bar_line_color},
+      {38, "show_progress_bar", K::boolean, {}, "", 0, 0,
+       "#TRUE#: a progress bar at the bottom", &S::show_progress_bar},
+      {40, "progress_bar_height", K::number, {}, "pixels", 0, pixels,
+       "the height of the progress bar", &S::progress_bar_height},
+      {42, "progress_color", K::colour, {}, "", 0, 0, "the colour of the growing bar",
+       &S::progress_color},
+      {44, "target_location", K::keyword, {keyword::current, keyword::project}, "", 0, 0,
+       "where target_file is looked for", &S::target_location},
+      {46, "shell_program_location", K::keyword, {keyword::current, keyword::project}, "", 0, 0,
+       "where shell_program is looked for", &S::shell_program_location},
+      {48, "launch_mode", K::keyword, {keyword::with_shell, keyword::without_shell}, "", 0, 0,
+       "\"without shell\": open the file; \"with shell\": run shell_program with it",
+       &S::launch_mode},
+  };
+  std::vector<ItemInfo> all(settings_item_count);
+  for (int n = 1; n <= settings_item_count; ++n) {
+    all[static_cast<std::size_t>(n - 1)].number = n;
+    all[static_cast<std::size_t>(n - 1)].about = n <= 3 || n % 2 == 1 ? "a label" : "ignored";
+  }
+  for (ItemInfo& item : used) all[static_cast<std::size_t>(item.number - 1)] = std::move(item);
+  return all;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Lower case, blanks at the ends dropped and those inside made one; an
+// underscore or a hyphen counts as a blank.
+std::string folded(const std::string& s) {
+  std::string out;
+  bool blank = false;
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == '_' || c == '-') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// One letter changed, added or left out.
+bool one_letter_off(const std::string& a, const std::string& b) {
+  const std::string& longer = a.size() >= b.size() ? a : b;
+  const std::string& shorter = a.size() >= b.size() ? b : a;
+  if (longer.size() - shorter.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < shorter.size() && shorter[i] == longer[i]) ++i;
+  if (longer.size() == shorter.size()) {
+    return longer.compare(i + 1, std::string::npos, shorter, i + 1, std::string::npos) == 0;
+  }
+  return longer.compare(i + 1, std::string::npos, shorter, i, std::string::npos) == 0;
+}
+
+}  // namespace
+
+const std::vector<ItemInfo>& settings_items() {
+  static const std::vector<ItemInfo> items = build_items();
+  return items;
+}
+
+const std::vector<const ItemInfo*>& used_items() {
+  static const std::vector<const ItemInfo*> used = [] {
+    std::vector<const ItemInfo*> out;
+    for (const ItemInfo& item : settings_items()) {
+      if (item.used()) out.push_back(&item);
+    }
+    return out;
+  }();
+  return used;
+}
+
+const ItemInfo& item_info(int number) {
+  return settings_items().at(static_cast<std::size_t>(number - 1));
+}
+
+std::string item_label(int number) {
+  std::string label = "item " + std::to_string(number);
+  if (number >= 1 && number <= settings_item_count && item_info(number).used()) {
+    label += std::string(" (") + item_info(number).field + ")";
+  }
+  return label;
+}
+
+std::string keyword_list(const ItemInfo& item) {
+  std::string out;
+  for (std::size_t i = 0; i < item.keywords.size(); ++i) {
+    if (i > 0) out += i + 1 == item.keywords.size() ? " or " : ", ";
+    out += "\"" + item.keywords[i] + "\"";
+  }
+  return out;
+}
+
+std::string item_hint(const ItemInfo& item) {
+  std::string unit = item.unit;
+  switch (item.kind) {
+    case ItemKind::ignored: return "Any value will do; the item is read and ignored.";
+    case ItemKind::text: return "Write the name in double quotes.";
+    case ItemKind::boolean: return "Write #TRUE# or #FALSE#.";
+    case ItemKind::number:
+      if (item.has_range()) return "Write a number of " + unit + " from 0 to 32767.";
+      return "Write a number" + (unit.empty() ? std::string() : " of " + unit) + ".";
+    case ItemKind::keyword: return "Write " + keyword_list(item) + ".";
+    case ItemKind::keyword_or_number:
+      return "Write " + keyword_list(item) + ", or a number" +
+             (unit == "pixels" ? " of pixels" : "") + ".";
+    case ItemKind::colour:
+      return "Write a colour as a whole number: 0x00BBGGRR in decimal, red in the lowest byte "
+             "(255 is red).";
+  }
+  return {};
+}
+
+std::optional<std::string> near_keyword(const ItemInfo& item, const std::string& text) {
+  for (const std::string& k : item.keywords) {
+    if (text == k) return std::nullopt;
+  }
+  for (const std::string& k : item.keywords) {
+    if (folded(text) == lower(k)) return k;
+  }
+  for (const std::string& k : item.keywords) {
+    if (k.size() >= 3 && one_letter_off(folded(text), lower(k))) return k;
+  }
+  return std::nullopt;
+}
+
+}  // namespace splashlaunch
