@@ -1,6 +1,7 @@
 #include "launch/launch.h"
 
 #include "app/failure.h"
+#include "settings/items.h"
 #include "settings/keywords.h"
 
 namespace splashlaunch {
@@ -40,48 +41,47 @@ SettingValue join(const SettingValue& so_far, const SettingValue& piece) {
       }
       if (!convertible) {
         const SettingValue& culprit = side == &so_far ? piece : so_far;
-        std::string who = culprit.origin().empty() ? std::string("a value") : culprit.origin();
-        throw Failure(who + ": " + culprit.describe() +
-                      " is not text, so the launch must add it as a number to " + side->describe() +
-                      ", which is not a number. Write the name in quotes.");
+        throw value_failure(culprit, "join_not_number",
+                            culprit.describe() +
+                                " is not text, so the launch must add it as a number to " +
+                                side->describe() + ", which is not a number.",
+                            "Write the name in double quotes.");
       }
     }
   }
   return loose_add(so_far, piece);
 }
 
-std::string file_of(const SettingValue& v) {
-  const std::string& o = v.origin();
-  std::size_t cut = o.rfind(" item ");
-  return cut == std::string::npos ? std::string("the settings file") : quoted(o.substr(0, cut));
-}
-
-std::string describe_field(const char* name, int item, const SettingValue& v,
-                           const char* expected) {
-  return std::string("  ") + name + " (item " + std::to_string(item) + ") is " + v.describe() +
-         "; expected " + expected + "\n";
+// One line of the no-rule message: the item, its value, what it takes.
+std::string describe_item(const SettingValue& v, SettingValue SplashSettings::*member) {
+  const ItemInfo& item = item_info(item_of(member));
+  std::string line = std::string("  ") + item.field + " (item " + std::to_string(item.number) +
+                     ") is " + v.describe() + "; expected " + keyword_list(item);
+  if (v.kind() == SettingValue::Kind::text) {
+    if (auto meant = near_keyword(item, v.text())) {
+      line += " (did you mean " + quoted(*meant) + "?)";
+    }
+  }
+  return line + "\n";
 }
 
 [[noreturn]] void no_rule(const SplashSettings& s) {
-  std::string msg = "Nothing can be launched: no launch rule matches the settings in " +
-                    file_of(s.launch_mode) + ".\n";
-  msg += describe_field("launch_mode", 48, s.launch_mode, "\"with shell\" or \"without shell\"");
-  msg += describe_field("target_location", 44, s.target_location, "\"current\" or \"project\"");
+  using S = SplashSettings;
+  std::string msg = "Nothing can be launched: no launch rule matches the settings.\n";
+  msg += describe_item(s.launch_mode, &S::launch_mode);
+  msg += describe_item(s.target_location, &S::target_location);
   if (!s.launch_mode.is_keyword(keyword::without_shell)) {
-    msg += describe_field("shell_program_location", 46, s.shell_program_location,
-                          "\"current\" or \"project\"");
+    msg += describe_item(s.shell_program_location, &S::shell_program_location);
   }
-  msg += "Keywords must match exactly, small letters included.";
-  throw Failure(msg);
+  const ItemOrigin& o = s.launch_mode.origin();
+  throw Failure(FailureInfo{"no_launch_rule", item_of(&S::launch_mode), s.launch_mode.describe(),
+                            o.file, o.line, o.column, msg,
+                            "Keywords must match exactly, small letters included."});
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool holds_blank(const std::string& s) { return s.find_first_of(" \t") != std::string::npos; }
-
-std::string item_name(const SettingValue& v, const char* fallback) {
-  return v.origin().empty() ? std::string(fallback) : v.origin();
-}
 
 // A target joined from the folder is one path, whatever holds the blank or
 // the quote: the folder or the name.
@@ -107,11 +107,12 @@ std::string program_piece(const SettingValue& folder_sep, const SettingValue& sh
   }
   std::string program = head + written.substr(0, end);
   if (program.find('"') != std::string::npos) {
-    throw Failure(item_name(shell_program, "shell_program (item 6)") + ": the program " +
-                  quoted(program) +
-                  " holds a double quote, which the program's name in a command line cannot "
-                  "carry. Under \"project\" the launcher finds the program in its folder and "
-                  "quotes it itself: write the name without quotes, then its arguments.");
+    throw value_failure(shell_program, &SplashSettings::shell_program, "program_quoted",
+                        "The program " + quoted(program) +
+                            " holds a double quote, which the program's name in a command line "
+                            "cannot carry.",
+                        "Under \"project\" the launcher finds the program in its folder and "
+                        "quotes it itself: write the name without quotes, then its arguments.");
   }
   return (holds_blank(program) ? "\"" + program + "\"" : program) + written.substr(end);
 }
@@ -170,11 +171,12 @@ LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder,
   SettingValue line = program;
   if (rule->program == Piece::from_folder) {
     if (folder.find('"') != std::string::npos) {
-      throw Failure("The program's folder " + quoted(folder) + " holds a double quote. Rule " +
-                    std::to_string(rule->number) +
-                    " joins shell_program (item 6) to that folder, and the program's name in a "
-                    "command line cannot carry a double quote. Move the launcher to a folder "
-                    "whose name has none.");
+      throw value_failure(s.shell_program, &SplashSettings::shell_program, "folder_quoted",
+                          "The program's folder " + quoted(folder) +
+                              " holds a double quote. Rule " + std::to_string(rule->number) +
+                              " joins shell_program to that folder, and the program's name in a "
+                              "command line cannot carry a double quote.",
+                          "Move the launcher to a folder whose name has none.");
     }
     line = text_value(program_piece(folder_sep, program, program_exists));
   }
@@ -188,11 +190,12 @@ LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder,
   if (line.kind() != SettingValue::Kind::text) request.target_at = 0;
 
   if (split_command_line(request.what).front().empty()) {
-    throw Failure(item_name(s.shell_program, "shell_program (item 6)") + ": " +
-                  s.shell_program.describe() + " names no program: the command line " +
-                  quoted(request.what) +
-                  " begins with a blank or with an empty name in quotes, and Windows starts "
-                  "nothing for it. Write the name or path of the program to run in item 6.");
+    throw value_failure(s.shell_program, &SplashSettings::shell_program, "no_program",
+                        s.shell_program.describe() + " names no program: the command line " +
+                            quoted(request.what) +
+                            " begins with a blank or with an empty name in quotes, and Windows "
+                            "starts nothing for it.",
+                        "Write the name or path of the program to run.");
   }
   return request;
 }

@@ -131,6 +131,13 @@ const ItemInfo& item_info(int number) {
   return settings_items().at(static_cast<std::size_t>(number - 1));
 }
 
+int item_of(SettingValue SplashSettings::*member) {
+  for (const ItemInfo* item : used_items()) {
+    if (item->member == member) return item->number;
+  }
+  return 0;
+}
+
 std::string item_label(int number) {
   std::string label = "item " + std::to_string(number);
   if (number >= 1 && number <= settings_item_count && item_info(number).used()) {
@@ -179,6 +186,38 @@ std::optional<std::string> near_keyword(const ItemInfo& item, const std::string&
     if (k.size() >= 3 && one_letter_off(folded(text), lower(k))) return k;
   }
   return std::nullopt;
+}
+
+Failure value_failure(const SettingValue& v, SettingValue SplashSettings::*member,
+                      std::string code, std::string message, std::string hint) {
+  if (v.origin().item != 0) {
+    return value_failure(v, std::move(code), std::move(message), std::move(hint));
+  }
+  SettingValue placed = v;
+  placed.set_origin({"", item_of(member), 0, 0});
+  return value_failure(placed, std::move(code), std::move(message), std::move(hint));
+}
+
+Failure value_failure(const SettingValue& v, std::string code, std::string message,
+                      std::string hint) {
+  const ItemOrigin& o = v.origin();
+  if (hint.empty() && o.item >= 1 && o.item <= settings_item_count) {
+    const ItemInfo& item = item_info(o.item);
+    hint = item_hint(item);
+    if (v.kind() == SettingValue::Kind::text && item.kind == ItemKind::boolean) {
+      std::string t = folded(v.text());
+      if (t == "true" || t == "#true#" || t == "false" || t == "#false#") {
+        hint = std::string("Did you mean ") + (t.find("true") != std::string::npos ? "#TRUE#" : "#FALSE#") +
+               ", without quotes? " + hint;
+      }
+    } else if (v.kind() == SettingValue::Kind::text) {
+      if (auto meant = near_keyword(item, v.text())) {
+        hint = "Did you mean " + quoted(*meant) + "? " + hint;
+      }
+    }
+  }
+  return Failure(FailureInfo{std::move(code), o.item, v.describe(), o.file, o.line, o.column,
+                             std::move(message), std::move(hint)});
 }
 
 }  // namespace splashlaunch

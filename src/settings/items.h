@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/failure.h"
 #include "settings/splash_settings.h"
 
 namespace splashlaunch {
@@ -38,6 +39,9 @@ const std::vector<const ItemInfo*>& used_items();
 // Item `number`, 1 to 48.
 const ItemInfo& item_info(int number);
 
+// The item a field is read from: item_of(&SplashSettings::target_file) is 4.
+int item_of(SettingValue SplashSettings::*member);
+
 // "item 16 (horizontal_position)", or "item 5" for an ignored item.
 std::string item_label(int number);
 
@@ -52,5 +56,14 @@ std::string item_hint(const ItemInfo& item);
 // case or blanks, or one letter off. Nothing when it is a keyword already
 // or near none.
 std::optional<std::string> near_keyword(const ItemInfo& item, const std::string& text);
+
+// A failure of the value `v`, placed where it was read. The hint, when none
+// is given, is the item's own, led by "Did you mean" for a near keyword.
+Failure value_failure(const SettingValue& v, std::string code, std::string message,
+                      std::string hint = {});
+// The same for the value of a field, which names the field's item also when
+// the value was made by the program rather than read.
+Failure value_failure(const SettingValue& v, SettingValue SplashSettings::*member,
+                      std::string code, std::string message, std::string hint = {});
 
 }  // namespace splashlaunch

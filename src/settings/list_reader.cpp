@@ -26,11 +26,20 @@ class Bytes {
     return static_cast<unsigned char>(decoded_[decoded_pos_]);
   }
   int get() {
-    if (!utf16_) return get_raw();
-    int c = peek();
-    if (c >= 0) ++decoded_pos_;
+    int c;
+    if (!utf16_) {
+      c = get_raw();
+    } else {
+      c = peek();
+      if (c >= 0) ++decoded_pos_;
+    }
+    count(c);
     return c;
   }
+  // Where the next character lies. A lone CR, a lone LF and CR LF each end
+  // a line; a UTF-8 continuation byte is no column of its own.
+  int line() const { return line_; }
+  int column() const { return column_ + 1; }
   // Gives back bytes just taken from the very start of the input.
   void unget(const std::string& bytes) {
     pending_ = bytes;
@@ -102,7 +111,20 @@ class Bytes {
     return true;
   }
 
+  void count(int c) {
+    if (c == '\r' || (c == '\n' && !after_cr_)) {
+      ++line_;
+      column_ = 0;
+    } else if (c >= 0 && c != '\n' && (c & 0xC0) != 0x80) {
+      ++column_;
+    }
+    after_cr_ = c == '\r';
+  }
+
   const ByteSource& source_;
+  int line_ = 1;
+  int column_ = 0;
+  bool after_cr_ = false;
   char buffer_[16 * 1024];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
@@ -125,19 +147,21 @@ void finish_line_end(Bytes& in, int first) {
   if (first == '\r' && in.peek() == '\n') in.get();
 }
 
-std::string item_name(const std::string& file_name, std::size_t number) {
-  return file_name + " item " + std::to_string(number);
+Failure item_failure(const RawItem& item, const std::string& file_name, std::size_t number,
+                     const char* code, std::string message) {
+  return Failure(FailureInfo{code, static_cast<int>(number), "", file_name, item.line, item.column,
+                             std::move(message), ""});
 }
 
 void append_checked(RawItem& item, int c, const std::string& file_name, std::size_t number) {
   if (c == 0) {
-    throw Failure(item_name(file_name, number) +
-                  ": holds a NUL byte; a settings file is plain text");
+    throw item_failure(item, file_name, number, "nul_byte",
+                       "It holds a NUL byte; a settings file is plain text.");
   }
   if (item.as_written.size() >= max_item_bytes) {
-    throw Failure(item_name(file_name, number) + ": is longer than " +
-                  std::to_string(max_item_bytes / 1024) +
-                  " KiB; a separator (comma or line end) is probably missing");
+    throw item_failure(item, file_name, number, "item_too_long",
+                       "It is longer than " + std::to_string(max_item_bytes / 1024) +
+                           " KiB; a separator (comma or line end) is probably missing.");
   }
   item.as_written += static_cast<char>(c);
 }
@@ -182,7 +206,11 @@ ReadResult read_raw_items(const ByteSource& source, std::size_t wanted,
     if (in.peek() < 0 && !after_comma) break;
 
     RawItem item;
+    item.line = in.line();
+    item.column = in.column();
     while (is_blank(in.peek())) append_checked(item, in.get(), file_name, number);
+    item.line = in.line();
+    item.column = in.column();
 
     int c;
     if (in.peek() == '"') {
@@ -191,8 +219,8 @@ ReadResult read_raw_items(const ByteSource& source, std::size_t wanted,
       for (;;) {
         c = in.get();
         if (c < 0) {
-          throw Failure(item_name(file_name, number) +
-                        ": the double quote that opens it is never closed");
+          throw item_failure(item, file_name, number, "unterminated_quote",
+                             "The double quote that opens it is never closed.");
         }
         append_checked(item, c, file_name, number);
         if (c == '"') break;
@@ -245,8 +273,9 @@ SettingsItems type_items(ReadResult raw, const std::string& file_name, const Pla
     if (raw.mark != ByteOrderMark::none) {
       const char* form = raw.mark == ByteOrderMark::utf8 ? "UTF-8" : "UTF-16";
       std::size_t number = static_cast<std::size_t>(&item - raw.items.data()) + 1;
-      throw Failure(item_name(file_name, number) + ": is not valid " + form +
-                    ", though the file begins with a " + form + " byte-order mark");
+      throw item_failure(item, file_name, number, "invalid_encoding",
+                         std::string("It is not valid ") + form + ", though the file begins with a " +
+                             form + " byte-order mark.");
     }
   }
 
@@ -285,13 +314,17 @@ SettingsItems read_settings_items(const std::string& path, std::size_t wanted,
                                   const Platform& platform) {
   OpenedFile opened = platform.open_input_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
-    throw Failure(file_problem_message(settings_file_role, path, *problem));
+    const char* code = problem->fault == FileFault::not_found          ? "no_settings_file"
+                       : problem->fault == FileFault::folder_not_found ? "no_settings_folder"
+                                                                       : "settings_unreadable";
+    throw Failure(file_problem_message(settings_file_role, path, *problem), code);
   }
   InputFile& file = *std::get<std::unique_ptr<InputFile>>(opened);
   ByteSource source = [&](char* buffer, std::size_t size) { return file.read(buffer, size); };
   ReadResult raw = read_raw_items(source, wanted, path);
   if (std::string error = file.read_error(); !error.empty()) {
-    throw Failure("The settings file " + quoted(path) + " cannot be read: " + error + ".");
+    throw Failure("The settings file " + quoted(path) + " cannot be read: " + error + ".",
+                  "settings_unreadable");
   }
   return type_items(std::move(raw), path, platform);
 }

@@ -33,6 +33,8 @@ struct RawItem {
   std::string bytes;  // quoted: the text inside the quotes; else trimmed
   bool quoted = false;
   std::string as_written;  // the item's bytes between separators, untrimmed
+  int line = 0;            // where its value starts, from 1; a character is a column
+  int column = 0;
 };
 
 // Longest item accepted. No used item needs more (paths end long before);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/failure.h"
+#include "settings/items.h"
 
 namespace splashlaunch {
 
@@ -30,7 +31,7 @@ SettingValue SettingValue::make_text(std::string t) {
   return v;
 }
 
-SettingValue& SettingValue::set_origin(std::string origin) {
+SettingValue& SettingValue::set_origin(ItemOrigin origin) {
   origin_ = std::move(origin);
   return *this;
 }
@@ -51,10 +52,6 @@ bool SettingValue::is_false() const {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string where(const SettingValue& v) {
-  return v.origin().empty() ? std::string() : v.origin() + ": ";
-}
 
 }  // namespace
 
@@ -119,10 +116,15 @@ double SettingValue::to_number() const {
   if (std::optional<double> n = number_if_any()) return *n;
   double ignored = 0;
   if (read_decimal(trimmed(text_), ignored) == Decimal::too_large) {
-    throw Failure(where(*this) + quoted(text_) +
-                  " is too large for a number (the largest is about 1.8 followed by 308 digits)");
+    throw value_failure(*this, "number_too_large",
+                        describe() + " is too large for a number (the largest is about 1.8 "
+                                     "followed by 308 digits).");
   }
-  throw Failure(where(*this) + quoted(text_) + " is not a number");
+  bool keywords_too =
+      origin_.item > 0 && item_info(origin_.item).kind == ItemKind::keyword_or_number;
+  throw value_failure(*this, "not_a_number",
+                      describe() + (keywords_too ? " is not a keyword or a number."
+                                                 : " is not a number."));
 }
 
 std::optional<double> SettingValue::number_if_any() const {
@@ -149,7 +151,7 @@ std::int32_t SettingValue::to_integer() const {
   double r = std::nearbyint(n);
   if (!(r >= std::numeric_limits<std::int32_t>::min() &&
         r <= std::numeric_limits<std::int32_t>::max())) {
-    throw Failure(where(*this) + describe() + " is too large for a whole number");
+    throw value_failure(*this, "too_large", describe() + " is too large for a whole number.");
   }
   return static_cast<std::int32_t>(r);
 }

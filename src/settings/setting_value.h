@@ -8,6 +8,15 @@
 
 namespace splashlaunch {
 
+// Where an item's value was read: the file, the item's number and the line
+// and column its value starts at (counted from 1).
+struct ItemOrigin {
+  std::string file;
+  int item = 0;
+  int line = 0;
+  int column = 0;
+};
+
 class SettingValue {
  public:
   enum class Kind { empty, boolean, number, text };
@@ -17,10 +26,10 @@ class SettingValue {
   static SettingValue make_number(double n);
   static SettingValue make_text(std::string t);
 
-  // Where the value came from, for messages: `QRS.dat item 8 (window_state)`
-  // with the file's full name. Empty for values the program made itself.
-  const std::string& origin() const { return origin_; }
-  SettingValue& set_origin(std::string origin);
+  // Where the value came from, for messages; item 0 for values the program
+  // made itself.
+  const ItemOrigin& origin() const { return origin_; }
+  SettingValue& set_origin(ItemOrigin origin);
 
   Kind kind() const { return kind_; }
   bool is_empty() const { return kind_ == Kind::empty; }
@@ -35,7 +44,7 @@ class SettingValue {
   bool is_false() const;
 
   // Empty is 0, True -1, False 0; text must spell a decimal number (spaces
-  // around it allowed). Anything else throws Failure naming the origin.
+  // around it allowed). Anything else throws Failure naming the item.
   double to_number() const;
   // What to_number gives, or nothing where it would throw.
   std::optional<double> number_if_any() const;
@@ -60,7 +69,7 @@ class SettingValue {
   bool boolean_ = false;
   double number_ = 0;
   std::string text_;
-  std::string origin_;
+  ItemOrigin origin_;
 };
 
 SettingValue loose_add(const SettingValue& a, const SettingValue& b);

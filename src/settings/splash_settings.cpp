@@ -1,9 +1,12 @@
 #include "settings/splash_settings.h"
 
+#include <filesystem>
+
 #include "app/failure.h"
 #include "settings/items.h"
 #include "settings/keywords.h"
 #include "settings/list_reader.h"
+#include "settings/shift.h"
 
 namespace splashlaunch {
 
@@ -25,14 +28,20 @@ std::string settings_file(const std::string& base_path, char separator) {
 SplashSettings settings_from_items(const SettingsItems& items) {
   SplashSettings s;
   for (const ItemInfo* item : used_items()) {
-    SettingValue v = items.values.at(static_cast<std::size_t>(item->number - 1));
+    std::size_t i = static_cast<std::size_t>(item->number - 1);
+    SettingValue v = items.values.at(i);
     // Messages name the file in full, so the user can find it.
-    v.set_origin(items.file_name + " item " + std::to_string(item->number) + " (" + item->field + ")");
+    ItemOrigin origin{items.file_name, item->number, 0, 0};
+    if (i < items.raw.size()) {
+      origin.line = items.raw[i].line;
+      origin.column = items.raw[i].column;
+    }
+    v.set_origin(std::move(origin));
     s.*(item->member) = std::move(v);
   }
 
   SettingValue& ws = s.window_state;
-  std::string origin = ws.origin();
+  ItemOrigin origin = ws.origin();
   if (ws.is_keyword(keyword::max)) {
     ws = SettingValue::make_number(3);
   } else if (ws.is_keyword(keyword::min)) {
@@ -46,14 +55,35 @@ SplashSettings settings_from_items(const SettingsItems& items) {
 
 SplashSettings read_settings(const std::string& base_path, const Platform& platform) {
   std::string path = settings_file(base_path, platform.path_separator());
+  // The program as it is installed, not yet copied under a launcher's name.
+  std::string name = file_leaf(base_path);
+  std::string folder = settings_folder(base_path);
+  std::error_code ec;
+  if (name == "splashlaunch" &&
+      !std::filesystem::is_directory(std::u8string(folder.begin(), folder.end()), ec)) {
+    throw Failure(FailureInfo{
+        "launcher_itself", 0, "", "", 0, 0,
+        "This is splashlaunch itself. It is meant to be copied under the name of the launcher "
+        "it is to be, NAME, beside a folder \"NAME content\" that holds the settings file "
+        "QRS.dat and the picture splash.jpg; it found no folder " + splashlaunch::quoted(folder) + ".",
+        "\"splashcheck --new NAME\" makes such a launcher and its folder to start from."});
+  }
   SettingsItems items = read_settings_items(path, settings_item_count, platform);
+  std::optional<Failure> shifted = shift_failure(items);
   if (items.values.size() < static_cast<std::size_t>(settings_item_count)) {
     std::size_t found = items.values.size();
-    throw Failure("The settings file " + quoted(path) + " holds " + std::to_string(found) +
-                  (found == 1 ? " item" : " items") + "; " + file_leaf(path) + " needs " +
-                  std::to_string(settings_item_count) +
-                  " items, separated by commas or line ends.");
+    std::string holds = "The settings file " + splashlaunch::quoted(path) + " holds " + std::to_string(found) +
+                        (found == 1 ? " item" : " items") + "; " + file_leaf(path) + " needs " +
+                        std::to_string(settings_item_count) + " items";
+    if (shifted) {
+      FailureInfo info = shifted->info();
+      info.code = "too_few_items";
+      info.message = holds + ". " + info.message;
+      throw Failure(std::move(info));
+    }
+    throw Failure(holds + ", separated by commas or line ends.", "too_few_items");
   }
+  if (shifted) throw *shifted;
   return settings_from_items(items);
 }
 

@@ -1,14 +1,10 @@
-// lay_out_splash: sizes and places the window and its elements from the
-// settings. Every size is read back from the scene at the moment of use, so
-// the snapping to whole pixels carries into the later steps.
-#include <algorithm>
+#include "splash/layout.h"
+
 #include <cmath>
-#include <exception>
-#include <optional>
 
 #include "app/failure.h"
+#include "settings/items.h"
 #include "settings/keywords.h"
-#include "splash/form1.h"
 #include "splash/progress.h"
 
 namespace splashlaunch {
@@ -18,6 +14,43 @@ namespace {
 // No window system takes a window or a position beyond 16-bit pixels.
 constexpr double max_pixels = 32767;
 
+// The scene with setters that keep every length on whole device pixels, as
+// a real window keeps them, and read back at the moment of use.
+class Snapped {
+ public:
+  Snapped(Scene& scene, double tpp) : s_(scene), tpp_(tpp) {}
+
+  double snap(double twips) const { return splashlaunch::snap(twips, tpp_); }
+  Rect& window() { return s_.window; }
+  Element& at(ElementId id) { return s_.at(id); }
+
+  // A window or an element has no negative size; like a real one, it
+  // reports zero.
+  void window_width(double twips) { s_.window.width = snap(std::fmax(twips, 0)); }
+  void window_height(double twips) { s_.window.height = snap(std::fmax(twips, 0)); }
+  void window_position(double left, double top) {
+    s_.window.left = snap(left);
+    s_.window.top = snap(top);
+  }
+  void left(ElementId id, double twips) { s_.at(id).rect.left = snap(twips); }
+  void top(ElementId id, double twips) { s_.at(id).rect.top = snap(twips); }
+  void width(ElementId id, double twips) { s_.at(id).rect.width = snap(std::fmax(twips, 0)); }
+  void height(ElementId id, double twips) { s_.at(id).rect.height = snap(std::fmax(twips, 0)); }
+  void rect(ElementId id, const Rect& r) {
+    left(id, r.left);
+    top(id, r.top);
+    width(id, r.width);
+    height(id, r.height);
+  }
+  double width_of(ElementId id) const { return s_.at(id).rect.width; }
+  double height_of(ElementId id) const { return s_.at(id).rect.height; }
+  double top_of(ElementId id) const { return s_.at(id).rect.top; }
+
+ private:
+  Scene& s_;
+  double tpp_;
+};
+
 // Which way a position moves the window: its words for the two directions.
 struct Axis {
   const char* back;     // toward smaller numbers: "left"
@@ -26,107 +59,79 @@ struct Axis {
 constexpr Axis horizontal{"left", "right"};
 constexpr Axis vertical{"up", "down"};
 
-// A length from the settings, in twips: `factor` × the item's number.
+Colour colour_of(const SettingValue& v) { return static_cast<Colour>(v.to_integer()) & 0xFFFFFF; }
+
+}  // namespace
+
+double snap(double twips, double twips_per_pixel) {
+  return std::round(twips / twips_per_pixel) * twips_per_pixel;
+}
+
 double length_from(const SettingValue& v, double factor, double twips_per_pixel,
                    bool may_be_negative) {
   double n = v.to_number();
   double twips = factor * n;
   if (!may_be_negative && twips < 0) {
-    throw Failure(v.origin() + ": " + v.describe() + " is negative; a size must be 0 or more.");
+    throw value_failure(v, "negative_size", v.describe() + " is negative; a size must be 0 or more.");
   }
   if (std::fabs(twips) / twips_per_pixel > max_pixels) {
-    throw Failure(v.origin() + ": " + v.describe() + " is too large for a window on any screen.");
+    throw value_failure(v, "too_large", v.describe() + " is too large for a window on any screen.");
   }
   return twips;
 }
+
+namespace {
 
 // A position from the settings, in twips, which may lie off the screen but
 // not beyond what a window system can place.
 double position_from(const SettingValue& v, double twips_per_pixel, Axis axis) {
   double twips = 15 * v.to_number();
   if (std::fabs(twips) / twips_per_pixel > max_pixels) {
-    throw Failure(v.origin() + ": " + v.describe() + " puts the window too far " +
-                  (twips < 0 ? axis.back : axis.forward) + " for any screen (at most " +
-                  std::to_string(static_cast<int>(max_pixels)) + " pixels either way).");
+    throw value_failure(v, "position_too_far",
+                        v.describe() + " puts the window too far " +
+                            (twips < 0 ? axis.back : axis.forward) + " for any screen (at most " +
+                            std::to_string(static_cast<int>(max_pixels)) + " pixels either way).");
   }
   return twips;
 }
 
-// Whole pixels of `twips`, for a bound: rounded up, so the bound is never
-// below what the snapped layout gives; `max_pixels` when it is not a number.
-double bound_pixels(std::optional<double> twips, double twips_per_pixel) {
-  if (!twips || !std::isfinite(*twips)) return max_pixels;
-  return std::ceil(*twips / twips_per_pixel);
-}
-
 }  // namespace
 
-void Form1::lay_out_splash() {
-  const SplashSettings& s = settings_;
-  const double tpp = scene_.twips_per_pixel;
-
-  // 1.
-  accent_line_thickness_ = 50;
-
-  // 2. The picture area.
-  set_window_width(length_from(s.splash_width, 15, tpp, false));
-  set_window_height(length_from(s.splash_height, 15, tpp, false));
-
-  // 3. The picture.
-  Element& logo = scene_.at(ElementId::logo);
-  logo.stretch = s.stretch_picture.is_true();
-  set_rect(ElementId::logo, {0, 0, scene_.window.width, scene_.window.height});
-  std::string picture_path =
-      settings_folder(base_path_) + platform_.path_separator() + "splash.jpg";
-  std::optional<PixelSize> shown;
-  PixelSize visible;
-  auto at_least_one = [](double px) { return static_cast<int>(std::clamp(px, 1.0, max_pixels)); };
-  if (logo.stretch) {
-    PixelSize size{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
-    if (size.width > 0 && size.height > 0) shown = size;
-    visible = {at_least_one(size.width), at_least_one(size.height)};
-  } else {
-    // Unstretched, the picture is cut at the window's edges, so no more of
-    // it than the window's final size is ever seen. The bars come in the
-    // steps below, which report their own faults in their own order; here
-    // an item that is not a number only leaves the bound at its largest.
-    double height = bound_pixels(scene_.window.height, tpp);
-    if (s.show_text_bar.is_true()) {
-      std::optional<double> lines = s.text_bar_lines.number_if_any();
-      height += bound_pixels(lines ? std::optional<double>(255 * *lines + 200) : std::nullopt, tpp);
-    }
-    if (s.show_progress_bar.is_true()) {
-      std::optional<double> bar = s.progress_bar_height.number_if_any();
-      height += bound_pixels(bar ? std::optional<double>(15 * *bar) : std::nullopt, tpp);
-    }
-    visible = {at_least_one(to_pixels(scene_.window.width, tpp)), at_least_one(height)};
-  }
-
-  // The steps below do not depend on the picture, so they come first and
-  // the back end learns where the window goes while the picture is read.
-  // A fault of theirs is still reported after the picture's own.
-  std::exception_ptr later_fault;
-  try {
-    lay_out_bars_and_place();
-  } catch (const Failure&) {
-    later_fault = std::current_exception();
-  }
-  if (!later_fault) platform_.prepare_window(scene_);
-  logo.picture = platform_.load_picture(picture_path, shown, visible);
-  if (!logo.stretch) {
-    set_width(ElementId::logo, logo.picture->width() * tpp);
-    set_height(ElementId::logo, logo.picture->height() * tpp);
-  }
-  if (later_fault) std::rethrow_exception(later_fault);
+double position_from(const SettingValue& v, bool across, double twips_per_pixel) {
+  return position_from(v, twips_per_pixel, across ? horizontal : vertical);
 }
 
-// Steps 4 to 8: the bars below the picture area and the window's place.
-void Form1::lay_out_bars_and_place() {
-  const SplashSettings& s = settings_;
-  const double tpp = scene_.twips_per_pixel;
-  auto width_of = [this](ElementId id) { return scene_.at(id).rect.width; };
-  auto height_of = [this](ElementId id) { return scene_.at(id).rect.height; };
-  auto top_of = [this](ElementId id) { return scene_.at(id).rect.top; };
+Layout lay_out_splash(const SplashSettings& s, const Screen& screen, Scene initial,
+                      std::optional<PixelSize> picture) {
+  Layout out{std::move(initial), 0};
+  Scene& scene = out.scene;
+  const double tpp = screen.twips_per_pixel;
+  scene.twips_per_pixel = tpp;
+  scene.window_visible = true;
+  Snapped w(scene, tpp);
+  // The window as created, on whole pixels of the display it appears on.
+  w.window_position(scene.window.left, scene.window.top);
+  w.window_width(scene.window.width);
+  w.window_height(scene.window.height);
+  for (Element& e : scene.elements) {
+    e.rect = {w.snap(e.rect.left), w.snap(e.rect.top), w.snap(e.rect.width), w.snap(e.rect.height)};
+  }
+
+  // 1.
+  const double accent_line_thickness = 50;
+
+  // 2. The picture area.
+  w.window_width(length_from(s.splash_width, 15, tpp, false));
+  w.window_height(length_from(s.splash_height, 15, tpp, false));
+
+  // 3. The picture.
+  Element& logo = w.at(ElementId::logo);
+  logo.stretch = s.stretch_picture.is_true();
+  w.rect(ElementId::logo, {0, 0, w.window().width, w.window().height});
+  if (picture && !logo.stretch) {
+    w.width(ElementId::logo, picture->width * tpp);
+    w.height(ElementId::logo, picture->height * tpp);
+  }
 
   // 4. The text bar.
   if (s.show_text_bar.is_true()) {
@@ -135,21 +140,21 @@ void Form1::lay_out_bars_and_place() {
     ElementId line = ElementId::text_bar_line;
     double bar_height = length_from(s.text_bar_lines, 255, tpp, true) + 200;
     if (bar_height < 0) {
-      throw Failure(s.text_bar_lines.origin() + ": " + s.text_bar_lines.describe() +
-                    " makes the text bar's height negative.");
+      throw value_failure(s.text_bar_lines, "negative_size",
+                          s.text_bar_lines.describe() + " makes the text bar's height negative.");
     }
-    set_height(bar, bar_height);
-    set_window_height(scene_.window.height + height_of(bar));
-    set_width(bar, scene_.window.width);
-    set_top(bar, scene_.window.height - height_of(bar));
-    set_left(bar, 0);
+    w.height(bar, bar_height);
+    w.window_height(w.window().height + w.height_of(bar));
+    w.width(bar, w.window().width);
+    w.top(bar, w.window().height - w.height_of(bar));
+    w.left(bar, 0);
 
-    set_left(text, 100);
-    set_height(text, height_of(bar) - 200);
-    set_top(text, top_of(bar) + (100 + accent_line_thickness_));
-    set_width(text, width_of(bar) - 200);
+    w.left(text, 100);
+    w.height(text, w.height_of(bar) - 200);
+    w.top(text, w.top_of(bar) + (100 + accent_line_thickness));
+    w.width(text, w.width_of(bar) - 200);
 
-    Element& t = scene_.at(text);
+    Element& t = w.at(text);
     if (s.text_alignment.is_keyword(keyword::left)) {
       t.alignment = Alignment::left;
     } else if (s.text_alignment.is_keyword(keyword::right)) {
@@ -158,87 +163,93 @@ void Form1::lay_out_bars_and_place() {
       t.alignment = Alignment::center;
     }
 
-    set_height(line, accent_line_thickness_);
-    set_width(line, scene_.window.width);
-    set_left(line, 0);
-    set_top(line, top_of(bar));
-    scene_.at(line).fill = static_cast<Colour>(s.text_bar_line_color.to_integer()) & 0xFFFFFF;
+    w.height(line, accent_line_thickness);
+    w.width(line, w.window().width);
+    w.left(line, 0);
+    w.top(line, w.top_of(bar));
+    w.at(line).fill = colour_of(s.text_bar_line_color);
   } else {
-    scene_.at(ElementId::tekst_bar_text).visible = false;
-    scene_.at(ElementId::text_bar_background).visible = false;
-    scene_.at(ElementId::text_bar_line).visible = false;
+    w.at(ElementId::tekst_bar_text).visible = false;
+    w.at(ElementId::text_bar_background).visible = false;
+    w.at(ElementId::text_bar_line).visible = false;
   }
 
   // 5. The progress bar.
   if (s.show_progress_bar.is_true()) {
     ElementId track = ElementId::apaksa;
     ElementId bar = ElementId::progress;
-    set_height(track, length_from(s.progress_bar_height, 15, tpp, false));
-    set_left(track, 0);
-    set_top(track, scene_.window.height);
-    set_width(track, scene_.window.width);
-    set_window_height(scene_.window.height + height_of(track));
+    w.height(track, length_from(s.progress_bar_height, 15, tpp, false));
+    w.left(track, 0);
+    w.top(track, w.window().height);
+    w.width(track, w.window().width);
+    w.window_height(w.window().height + w.height_of(track));
 
-    set_height(bar, height_of(track));
-    set_top(bar, top_of(track) + height_of(track) / 2 - height_of(bar) / 2);
+    w.height(bar, w.height_of(track));
+    w.top(bar, w.top_of(track) + w.height_of(track) / 2 - w.height_of(bar) / 2);
 
     double duration = s.duration.to_number();
     if (duration == 0) {
-      throw Failure(s.duration.origin() + ": " + s.duration.describe() +
-                    " cannot be the duration while the progress bar is shown: the bar grows by "
-                    "its width divided by the duration each second.");
+      throw value_failure(s.duration, "duration_zero",
+                          s.duration.describe() +
+                              " cannot be the duration while the progress bar is shown: the bar "
+                              "grows by its width divided by the duration each second.",
+                          "Give the duration in seconds, or set show_progress_bar (item 38) to "
+                          "#FALSE#.");
     }
-    progress_step_ = width_of(track) / duration;
-    set_width(bar, progress_bar_width(progress_step_, 0, width_of(track), tpp));
-    set_left(bar, 0);
+    out.progress_step = w.width_of(track) / duration;
+    w.width(bar, progress_bar_width(out.progress_step, 0, w.width_of(track), tpp));
+    w.left(bar, 0);
     // Set after the top, so the bar reaches 100 twips below the window and
     // its lower outline is cut off there.
-    set_height(bar, height_of(track) + 100);
-    scene_.at(bar).fill = static_cast<Colour>(s.progress_color.to_integer()) & 0xFFFFFF;
+    w.height(bar, w.height_of(track) + 100);
+    w.at(bar).fill = colour_of(s.progress_color);
   } else {
-    scene_.at(ElementId::progress).visible = false;
-    scene_.at(ElementId::apaksa).visible = false;
+    w.at(ElementId::progress).visible = false;
+    w.at(ElementId::apaksa).visible = false;
   }
-  if (scene_.window.height / tpp > max_pixels) {
-    throw Failure(s.splash_height.origin() + ": with its bars the splash would be " +
-                  std::to_string(to_pixels(scene_.window.height, tpp)) +
-                  " pixels high, too large for any screen.");
+  if (w.window().height / tpp > max_pixels) {
+    throw value_failure(s.splash_height, "too_large",
+                        "With its bars the splash would be " +
+                            std::to_string(to_pixels(w.window().height, tpp)) +
+                            " pixels high, too large for any screen.",
+                        "Make splash_height, text_bar_lines or progress_bar_height smaller.");
   }
 
   // 6. The press surface and the frame cover the whole window.
-  Rect whole{0, 0, scene_.window.width, scene_.window.height};
-  set_rect(ElementId::virsma, whole);
-  set_rect(ElementId::logo_malas, whole);
+  Rect whole{0, 0, w.window().width, w.window().height};
+  w.rect(ElementId::virsma, whole);
+  w.rect(ElementId::logo_malas, whole);
 
   // 7 and 8. The place, from the final size.
   // Positions are measured in the primary display, from its top-left corner.
-  ScreenRect screen_px = platform_.primary_display();
-  double screen_w = screen_px.width * tpp, screen_h = screen_px.height * tpp;
-  double w = scene_.window.width, h = scene_.window.height;
+  const ScreenRect& display = screen.display;
+  double screen_w = display.width * tpp, screen_h = display.height * tpp;
+  double width = w.window().width, height = w.window().height;
   double left, top;
   const SettingValue& hp = s.horizontal_position;
   if (hp.is_keyword(keyword::center)) {
-    left = screen_w / 2 - w / 2;
+    left = screen_w / 2 - width / 2;
   } else if (hp.is_keyword(keyword::right)) {
-    left = screen_w - w;
+    left = screen_w - width;
   } else if (hp.is_keyword(keyword::right2)) {
-    left = screen_w - w - 450;
+    left = screen_w - width - 450;
   } else {
     left = position_from(hp, tpp, horizontal);
   }
   const SettingValue& vp = s.vertical_position;
   if (vp.is_keyword(keyword::center)) {
-    top = screen_h / 2 - h / 2;
+    top = screen_h / 2 - height / 2;
   } else if (vp.is_keyword(keyword::down)) {
-    top = screen_h - h;
+    top = screen_h - height;
   } else if (vp.is_keyword(keyword::down2)) {
-    top = screen_h - h - 450;
+    top = screen_h - height - 450;
   } else if (vp.is_keyword(keyword::down3)) {
-    top = screen_h - h - 900;
+    top = screen_h - height - 900;
   } else {
     top = position_from(vp, tpp, vertical);
   }
-  set_window_position(screen_px.left * tpp + left, screen_px.top * tpp + top);
+  w.window_position(display.left * tpp + left, display.top * tpp + top);
+  return out;
 }
 
 }  // namespace splashlaunch

@@ -24,7 +24,8 @@
 #include "settings/list_reader.h"
 #include "settings/setting_value.h"
 #include "settings/splash_settings.h"
-#include "splash/form1.h"
+#include "app/program.h"
+#include "settings/shift.h"
 
 using namespace splashlaunch;
 using splashlaunch::fuzzing::finding;
@@ -150,7 +151,7 @@ struct Launcher {
 // Load, then events as the hash picks them, ending with Esc. However the
 // run goes, it launches at most once, never after a failure, and an ended
 // program does nothing more.
-void run_form1(const std::string& input, std::uint64_t h) {
+void run_program(const std::string& input, std::uint64_t h) {
   static Launcher launcher;
   std::ofstream(launcher.root / "start content" / "QRS.dat", std::ios::binary) << input;
 
@@ -164,7 +165,7 @@ void run_form1(const std::string& input, std::uint64_t h) {
   platform.picture = pictures[h & 3];
   h >>= 2;
 
-  Form1 form(platform);
+  Program form(platform);
   bool running = form.on_load();
   for (int event = 0; event < 12; ++event, h >>= 2) {
     int launches_before = platform.launches;
@@ -185,6 +186,7 @@ void run_form1(const std::string& input, std::uint64_t h) {
   if (platform.launches == 1 && (!form.ended() || form.exit_status() != 0)) {
     finding("launched without ending with status 0");
   }
+  if (form.exit_status() == 1 && !form.failure()) finding("failed without saying what failed");
 }
 
 }  // namespace
@@ -199,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pieces[] = {16 * 1024, 1, 3, 7};
     raw = read_raw_items(source_of(input, pieces[h & 3]), settings_item_count, "QRS.dat");
   } catch (const Failure&) {
-    run_form1(input, h >> 2);
+    run_program(input, h >> 2);
     return 0;
   }
   if (raw.items.size() > static_cast<std::size_t>(settings_item_count)) {
@@ -212,6 +214,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<SettingValue>& v = items.values;
     for (const SettingValue& value : v) exercise(value);
     for (std::size_t i = 0; i + 1 < v.size(); ++i) add(v[i], v[i + 1]);
+    // Whatever the items hold, the shift check names a real item and line.
+    if (std::optional<Failure> shifted = shift_failure(items)) {
+      const FailureInfo& info = shifted->info();
+      if (info.item < 1 || info.item > static_cast<int>(v.size()) || info.line < 1) {
+        finding("a shift named no item of the file");
+      }
+    }
     if (v.size() >= static_cast<std::size_t>(settings_item_count)) {
       SplashSettings s = settings_from_items(items);
       for (const Folder& f : folders) check_launch(s, f.path, f.separator);
@@ -219,6 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Failure&) {
   }
 
-  run_form1(input, h >> 2);
+  run_program(input, h >> 2);
   return 0;
 }

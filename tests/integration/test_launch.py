@@ -271,7 +271,7 @@ class Failures(IntegrationCase):
 
     def test_without_display_the_message_goes_to_stderr(self):
         l = self.launcher({**NO_SPLASH, 8: "max"})
-        self.expect_failure(l, ['item 8 (window_state): "max" is not a number'], display=False)
+        self.expect_failure(l, ['item 8 (window_state): "max" is not a keyword or a number'], display=False)
 
     def test_target_that_does_not_exist(self):
         l = self.launcher({**NO_SPLASH, 4: '"missing.txt"'})

@@ -138,17 +138,6 @@ class SplashWindow(IntegrationCase):
         self.assertIn(status, (0, 1))
         self.assertEqual(l.launches(), [])
 
-    def test_without_layout_only_the_background_shows(self):
-        l = self.launcher({10: "1", 20: "30"})
-        proc = l.start(self.display)
-        window = self.display.wait_for_window(proc.pid)
-        _, _, w, h = self.display.geometry(window)
-        self.assertEqual((w, h), (200, 200))
-        time.sleep(0.3)
-        self.assertTrue(near(self.shot_of(window)(100, 100), WHITE))
-        self.display.press_escape(window)
-        self.assertEqual(self.finish(proc)[0], 0)
-
     def test_bad_pictures_are_reported(self):
         with open(os.path.join(os.path.dirname(__file__), "harness.py"), "rb") as f:
             not_a_picture = f.read(2000)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "check.h"
+#include "settings/shift.h"
 #include "test_folder.h"
 
 namespace splashlaunch::check {

@@ -23,7 +23,7 @@ TEST(Bounds, GigabyteSettingsFileReadsItsItemsAndStops) {
     const char* failure;  // nullptr: reads
   } cases[] = {
       {48, nullptr},
-      {47, "item 48: holds a NUL byte"},
+      {47, "item 48 (launch_mode): It holds a NUL byte"},
   };
   for (const Case& c : cases) {
     TempLauncher dir;

@@ -261,12 +261,12 @@ TEST(ResolveLaunch, CommandLinesThatCannotBeMade) {
       {"current",
        "/opt/demo",
        "",
-       {"shell_program (item 6): \"\" names no program", "\" /opt/demo/t\""}},
-      {"current", "/opt/demo", "   ", {"shell_program (item 6): \"   \"", "begins with a blank"}},
-      {"current", "/opt/demo", "\"\" viewer", {"shell_program (item 6)", "names no program"}},
+       {"item 6 (shell_program): \"\" names no program", "\" /opt/demo/t\""}},
+      {"current", "/opt/demo", "   ", {"item 6 (shell_program): \"   \"", "begins with a blank"}},
+      {"current", "/opt/demo", "\"\" viewer", {"item 6 (shell_program)", "names no program"}},
       // A program's name cannot carry a double quote.
       {"project", "/opt/x\"y", "viewer", {"folder \"/opt/x\"y\"", "double quote"}},
-      {"project", "/opt/demo", "\"my viewer\" --full", {"shell_program (item 6)", "double quote"}},
+      {"project", "/opt/demo", "\"my viewer\" --full", {"item 6 (shell_program)", "double quote"}},
   };
   for (const Case& c : cases) {
     std::string m = failure_of(
@@ -325,14 +325,14 @@ TEST(ResolveLaunch, ShowCommand) {
 
 TEST(ResolveLaunch, NumbersInJoins) {
   SettingValue five = SettingValue::make_number(5);
-  five.set_origin("QRS.dat item 6 (shell_program)");
+  five.set_origin({"QRS.dat", 6, 0, 0});
   // A number joined to the folder cannot be added to it.
   auto s = settings("with shell", "project", "current", five, text("a.txt"));
   try {
     resolve(s, "/opt/demo", '/');
     ADD_FAILURE();
   } catch (const Failure& f) {
-    EXPECT_NE(std::string(f.what()).find("QRS.dat item 6 (shell_program): 5"), std::string::npos)
+    EXPECT_NE(std::string(f.what()).find("QRS.dat, item 6 (shell_program): 5"), std::string::npos)
         << f.what();
   }
   // Under rule 1 the target is only taken to text.

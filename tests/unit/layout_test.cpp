@@ -1,19 +1,42 @@
 #include <gtest/gtest.h>
 
 #include "app/failure.h"
-#include "form1_support.h"
+#include "program_support.h"
 
 namespace splashlaunch {
 namespace {
 
 using testing::default_items;
-using testing::Splash;
+using testing::FakePlatform;
+using testing::items_with;
+using testing::layout_of;
 
-std::map<int, std::string> items_with(std::map<int, std::string> changes) {
-  auto items = default_items();
-  for (auto& [k, v] : changes) items[k] = v;
-  return items;
+// The layout's scene, looked at by element.
+struct Laid {
+  Layout layout;
+  const Rect& window() const { return layout.scene.window; }
+  const Rect& rect(ElementId id) const { return layout.scene.at(id).rect; }
+  const Element& element(ElementId id) const { return layout.scene.at(id); }
+};
+
+Laid laid(const std::map<int, std::string>& changes,
+          std::optional<PixelSize> picture = std::nullopt, double tpp = 15) {
+  return {layout_of(items_with(changes), picture, tpp)};
 }
+
+// The start sequence on the fake platform, up to the shown splash.
+struct Started {
+  FakePlatform platform;
+  std::unique_ptr<Program> program;
+  explicit Started(const std::map<int, std::string>& changes, PixelSize picture = {400, 300},
+                   double tpp = 15) {
+    platform.tpp = tpp;
+    platform.pictures[testing::picture_path] = picture;
+    program = std::make_unique<Program>(platform);
+    program->start_with(testing::settings_of(items_with(changes)));
+  }
+  const Scene& scene() const { return program->scene(); }
+};
 
 void expect_rect(const Rect& r, double l, double t, double w, double h, const char* what) {
   EXPECT_EQ(r.left, l) << what;
@@ -23,9 +46,7 @@ void expect_rect(const Rect& r, double l, double t, double w, double h, const ch
 }
 
 TEST(LayOutSplash, PictureAreaOnly) {
-  Splash s(items_with({{12, "40"}, {14, "30"}, {28, "#FALSE#"}, {38, "#FALSE#"},
-                       {16, "0"}, {18, "0"}}));
-  s.lay_out();
+  Laid s = laid({{12, "40"}, {14, "30"}, {28, "#FALSE#"}, {38, "#FALSE#"}, {16, "0"}, {18, "0"}});
   expect_rect(s.window(), 0, 0, 600, 450, "window");
   expect_rect(s.rect(ElementId::virsma), 0, 0, 600, 450, "virsma");
   expect_rect(s.rect(ElementId::logo_malas), 0, 0, 600, 450, "logo_malas");
@@ -35,16 +56,11 @@ TEST(LayOutSplash, PictureAreaOnly) {
                            ElementId::text_bar_line, ElementId::apaksa, ElementId::progress}) {
     EXPECT_FALSE(s.element(hidden).visible);
   }
-  // Stretched pictures are decoded no larger than shown.
-  ASSERT_TRUE(s.platform.last_shown_size.has_value());
-  EXPECT_EQ(s.platform.last_shown_size->width, 40);
-  EXPECT_EQ(s.platform.picture_loads.at(0), testing::picture_path);
 }
 
 TEST(LayOutSplash, TwoTextLinesAndBothBars) {
-  Splash s(items_with({{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}, {20, "5"},
-                       {36, "255"}, {42, "65280"}, {34, "\"Center\""}}));
-  s.lay_out();
+  Laid s = laid({{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}, {20, "5"}, {36, "255"},
+                 {42, "65280"}, {34, "\"Center\""}});
   // At 15 twips a pixel the 710-twip bar is 47.33 pixels: it gets 47 (705
   // twips), and so on for every length that is not a whole pixel.
   expect_rect(s.rect(ElementId::text_bar_background), 0, 450, 600, 705, "text bar");
@@ -54,7 +70,7 @@ TEST(LayOutSplash, TwoTextLinesAndBothBars) {
   // One fifth of the track, 100 twips taller than it: cut at the window.
   expect_rect(s.rect(ElementId::progress), 0, 1155, 120, 405, "bar");
   EXPECT_EQ(s.window().height, 450 + 705 + 300);
-  EXPECT_EQ(s.form->progress_step(), 120);
+  EXPECT_EQ(s.layout.progress_step, 120);
   EXPECT_EQ(s.element(ElementId::text_bar_line).fill, 255u);
   EXPECT_EQ(s.element(ElementId::progress).fill, 65280u);
   EXPECT_EQ(s.element(ElementId::tekst_bar_text).alignment, Alignment::center);
@@ -77,12 +93,11 @@ TEST(LayOutSplash, Positions) {
       {"\"center\"", "\"Centre\"", 0, 0},  // not keywords: numbers, which fail
   };
   for (const Case& c : cases) {
-    Splash s(items_with({{16, c.h}, {18, c.v}}));
     if (std::string(c.h) == "\"center\"") {
-      EXPECT_THROW(s.lay_out(), Failure);
+      EXPECT_THROW(laid({{16, c.h}, {18, c.v}}), Failure);
       continue;
     }
-    s.lay_out();
+    Laid s = laid({{16, c.h}, {18, c.v}});
     EXPECT_EQ(s.window().width, 6000);
     EXPECT_EQ(s.window().height, 4500 + 450 + 150);
     EXPECT_EQ(s.window().left, c.left) << c.h;
@@ -108,20 +123,18 @@ TEST(LayOutSplash, PositionsOnAPrimaryDisplayAwayFromTheOrigin) {
       {{-1280, -800, 1280, 800}, "\"Right\"", "\"Down2\"", -6000, -5100 - 450},
   };
   for (const Case& c : cases) {
-    Splash s(items_with({{16, c.h}, {18, c.v}}));
-    s.platform.screen = c.display;
-    s.lay_out();
+    Laid s{layout_of(items_with({{16, c.h}, {18, c.v}}), std::nullopt, 15, c.display)};
     EXPECT_EQ(s.window().left, c.left) << c.display.left << ": " << c.h;
     EXPECT_EQ(s.window().top, c.top) << c.display.left << ": " << c.v;
   }
 }
 
 TEST(LayOutSplash, UnstretchedPictureKeepsItsOwnSize) {
-  Splash s(items_with({{26, "#FALSE#"}}), {800, 600});
-  s.lay_out();
+  Laid s = laid({{26, "#FALSE#"}}, PixelSize{800, 600});
   expect_rect(s.rect(ElementId::logo), 0, 0, 12000, 9000, "logo");
   EXPECT_EQ(s.window().width, 6000);
-  EXPECT_FALSE(s.platform.last_shown_size.has_value());
+  // Before the picture is read, it covers the picture area.
+  expect_rect(laid({{26, "#FALSE#"}}).rect(ElementId::logo), 0, 0, 6000, 4500, "logo unread");
   // The bars still lie on the picture area's bottom, covering the picture.
   EXPECT_EQ(s.rect(ElementId::text_bar_background).top, 4500);
 }
@@ -137,72 +150,42 @@ TEST(LayOutSplash, StretchOnlyForTrue) {
       {"#FALSE#", false}, {"0", false}, {"", false},
   };
   for (const Case& c : cases) {
-    Splash s(items_with({{26, c.value}}), {800, 600});
-    s.lay_out();
+    Laid s = laid({{26, c.value}}, PixelSize{800, 600});
     EXPECT_EQ(s.element(ElementId::logo).stretch, c.stretched) << c.value;
     EXPECT_EQ(s.rect(ElementId::logo).width, c.stretched ? 6000 : 12000) << c.value;
   }
 }
 
-// Unstretched, the picture is cut at the window's edges, so the loader is
-// told how much of it can be seen: the window's width and a bound of its
-// final height, found before the bars are laid out and without failing on
-// their items, whose faults the later steps report as before.
-TEST(LayOutSplash, PictureLoaderIsToldWhatCanBeSeen) {
+// The loader is told how much of the picture can be seen: unstretched, the
+// window's final width and height; stretched, the size it is shown at.
+TEST(StartSequence, PictureLoaderIsToldWhatCanBeSeen) {
   struct Case {
     const char* what;
     std::map<int, std::string> changes;
     std::optional<PixelSize> shown;
     PixelSize visible;
-    const char* failure;  // the item a later step fails on, if any
   };
   const Case cases[] = {
-      // 710 twips of text bar are 47.33 pixels (47 when laid out, 48 in the
-      // bound); the 300-twip track is 20.
+      // 710 twips of text bar are 47 pixels when laid out; the track 20.
       {"unstretched, both bars",
        {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {32, "2"}, {40, "20"}},
        std::nullopt,
-       {40, 30 + 48 + 20},
-       nullptr},
+       {40, 30 + 47 + 20}},
       {"unstretched, no bars",
        {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
        std::nullopt,
-       {40, 30},
-       nullptr},
-      {"unstretched, text bar lines not a number",
-       {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {32, "\"two\""}},
-       std::nullopt,
-       {40, 32767},
-       "text_bar_lines"},
-      {"unstretched, progress bar height not a number, no text bar",
-       {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {40, "\"tall\""}},
-       std::nullopt,
-       {40, 32767},
-       "progress_bar_height"},
+       {40, 30}},
       {"unstretched, a zero-width window",
        {{12, "0"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
        std::nullopt,
-       {1, 30},
-       nullptr},
-      {"stretched, both bars",
-       {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}},
-       PixelSize{40, 30},
-       {40, 30},
-       nullptr},
+       {1, 30}},
+      {"stretched, both bars", {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}}, PixelSize{40, 30},
+       {40, 30}},
   };
   for (const Case& c : cases) {
-    Splash s(items_with(c.changes), {20000, 20000});
-    if (c.failure) {
-      try {
-        s.lay_out();
-        ADD_FAILURE() << c.what << ": laid out";
-      } catch (const Failure& f) {
-        EXPECT_NE(std::string(f.what()).find(c.failure), std::string::npos)
-            << c.what << ": " << f.what();
-      }
-    } else {
-      s.lay_out();
-    }
+    Started s(c.changes, {20000, 20000});
+    ASSERT_FALSE(s.program->failure()) << c.what << ": " << s.program->failure()->message;
+    EXPECT_EQ(s.platform.picture_loads.at(0), testing::picture_path);
     EXPECT_EQ(s.platform.last_shown_size.has_value(), c.shown.has_value()) << c.what;
     if (c.shown && s.platform.last_shown_size) {
       EXPECT_EQ(s.platform.last_shown_size->width, c.shown->width) << c.what;
@@ -211,21 +194,17 @@ TEST(LayOutSplash, PictureLoaderIsToldWhatCanBeSeen) {
     ASSERT_TRUE(s.platform.last_visible.has_value()) << c.what;
     EXPECT_EQ(s.platform.last_visible->width, c.visible.width) << c.what;
     EXPECT_EQ(s.platform.last_visible->height, c.visible.height) << c.what;
-    if (!c.failure && !c.shown) {
-      EXPECT_LE(s.window().height / 15, c.visible.height) << c.what;
-    }
   }
 }
 
 TEST(LayOutSplash, SnapsEveryLengthAtOtherDpi) {
   // 144 DPI: 10 twips a pixel. A 455-twip text bar is 45.5 pixels and gets
   // 46; the later steps build on the 460 the window really has.
-  Splash s(items_with({{12, "40"}, {14, "30"}, {38, "#FALSE#"}}), {40, 30}, 10);
-  s.lay_out();
+  Laid s = laid({{12, "40"}, {14, "30"}, {38, "#FALSE#"}}, PixelSize{40, 30}, 10);
   EXPECT_EQ(s.rect(ElementId::text_bar_background).height, 460);
   EXPECT_EQ(s.window().height, 450 + 460);
   EXPECT_EQ(s.rect(ElementId::tekst_bar_text).height, 260);
-  EXPECT_EQ(s.platform.last_shown_size->width, 60);
+  EXPECT_EQ(s.rect(ElementId::logo).width, 600);
 }
 
 TEST(LayOutSplash, FailuresNameTheItem) {
@@ -235,71 +214,46 @@ TEST(LayOutSplash, FailuresNameTheItem) {
   } cases[] = {
       {{{20, "0"}}, "item 20 (duration): 0 cannot be the duration"},
       {{{20, ""}}, "item 20 (duration): (empty) cannot be the duration"},
-      {{{12, "wide"}}, "item 12 (splash_width): \"wide\" is not a number"},
+      {{{12, "wide"}},
+       "line 12, item 12 (splash_width): \"wide\" is not a number. Write a number of pixels "
+       "from 0 to 32767."},
       {{{36, "\"red\""}}, "item 36 (text_bar_line_color): \"red\" is not a number"},
       {{{42, "#x"}}, "item 42 (progress_color): \"#x\" is not a number"},
       {{{32, "two"}}, "item 32 (text_bar_lines): \"two\" is not a number"},
       {{{14, "-5"}}, "item 14 (splash_height): -5 is negative"},
       {{{12, "100000"}}, "item 12 (splash_width): 100000 is too large"},
-      {{{16, "\"left\""}}, "item 16 (horizontal_position): \"left\" is not a number"},
+      {{{16, "\"right\""}},
+       "line 16, item 16 (horizontal_position): \"right\" is not a keyword or a number. Did you "
+       "mean \"Right\"? Write \"Center\", \"Right\" or \"Right2\", or a number of pixels."},
   };
   for (const Case& c : cases) {
-    Splash s(items_with(c.changes));
     try {
-      s.lay_out();
+      laid(c.changes);
       ADD_FAILURE() << c.expected;
     } catch (const Failure& f) {
       EXPECT_NE(std::string(f.what()).find(c.expected), std::string::npos) << f.what();
     }
   }
   // A bar's items are only used when the bar is shown.
-  Splash hidden(items_with({{38, "#FALSE#"}, {20, "0"}, {42, "x"}, {28, "#FALSE#"}, {32, "x"}}));
-  EXPECT_NO_THROW(hidden.lay_out());
+  EXPECT_NO_THROW(laid({{38, "#FALSE#"}, {20, "0"}, {42, "x"}, {28, "#FALSE#"}, {32, "x"}}));
 }
 
-TEST(LayOutSplash, MissingPictureFails) {
-  Splash s(default_items());
+TEST(StartSequence, MissingPictureFails) {
+  Started s({});
   s.platform.pictures.clear();
-  EXPECT_THROW(s.lay_out(), Failure);
+  Program again(s.platform);
+  EXPECT_FALSE(again.start_with(testing::settings_of(default_items())));
 }
 
 // The back end hears where the window goes before the picture is read.
-TEST(LayOutSplash, WindowPreparedBeforeThePictureIsRead) {
-  Splash s(items_with({{32, "2"}, {16, "\"Right\""}, {18, "\"Down\""}}));
-  s.lay_out();
+TEST(StartSequence, WindowPreparedBeforeThePictureIsRead) {
+  Started s({{32, "2"}, {16, "\"Right\""}, {18, "\"Down\""}});
   ASSERT_EQ(s.platform.prepared_windows.size(), 1u);
   EXPECT_EQ(s.platform.loads_before_prepare, 0u);
   const Rect& told = s.platform.prepared_windows[0];
-  expect_rect(told, s.window().left, s.window().top, s.window().width, s.window().height,
-              "prepared");
+  const Rect& shown = s.scene().window;
+  expect_rect(told, shown.left, shown.top, shown.width, shown.height, "prepared");
   EXPECT_GT(told.left, 0);
-}
-
-// Faults still come in the order of the steps: the picture's before those
-// of the bars and the place, though those steps run first.
-TEST(LayOutSplash, PictureFaultsComeBeforeLaterOnes) {
-  struct Case {
-    bool picture_there;
-    std::map<int, std::string> changes;
-    const char* expected;
-  } cases[] = {
-      {false, {{20, "0"}}, "splash picture"},
-      {false, {{32, "two"}}, "splash picture"},
-      {true, {{20, "0"}}, "item 20 (duration)"},
-      {true, {{16, "\"left\""}}, "item 16 (horizontal_position)"},
-  };
-  for (const Case& c : cases) {
-    Splash s(items_with(c.changes));
-    if (!c.picture_there) s.platform.pictures.clear();
-    try {
-      s.lay_out();
-      ADD_FAILURE() << c.expected;
-    } catch (const Failure& f) {
-      EXPECT_NE(std::string(f.what()).find(c.expected), std::string::npos) << f.what();
-    }
-    EXPECT_EQ(s.platform.picture_loads.size(), 1u) << c.expected;
-    EXPECT_TRUE(s.platform.prepared_windows.empty()) << c.expected;
-  }
 }
 
 }  // namespace

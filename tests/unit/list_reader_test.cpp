@@ -81,10 +81,13 @@ TEST(ListReader, FaultsNameFileAndItem) {
     std::string input;
     const char* expected;
   } cases[] = {
-      {"a,\"open", "QRS.dat item 2: the double quote that opens it is never closed"},
+      {"a,\"open", "QRS.dat, line 1, item 2: The double quote that opens it is never closed."},
       {"a,b\nc", nullptr},
-      {std::string("a,b") + '\0' + "c", "QRS.dat item 2: holds a NUL byte"},
-      {"a," + std::string(max_item_bytes + 1, 'x'), "QRS.dat item 2: is longer than 64 KiB"},
+      // The line and column where the item's value starts.
+      {"a\r\n\r\n\xC3\xA9,  \"open",
+       "QRS.dat, line 3, item 4 (target_file): The double quote that opens it is never closed."},
+      {std::string("a,b") + '\0' + "c", "QRS.dat, line 1, item 2: It holds a NUL byte"},
+      {"a," + std::string(max_item_bytes + 1, 'x'), "QRS.dat, line 1, item 2: It is longer than 64 KiB"},
   };
   for (const Case& c : cases) {
     if (!c.expected) {
@@ -97,6 +100,19 @@ TEST(ListReader, FaultsNameFileAndItem) {
     } catch (const Failure& f) {
       EXPECT_EQ(std::string(f.what()).rfind(c.expected, 0), 0u) << f.what();
     }
+  }
+}
+
+TEST(ListReader, ItemsKnowWhereTheyStart) {
+  std::vector<RawItem> items =
+      read_raw_items(from_string("a,  b\r\n\"x\ny\",\xC3\xA9,c\rd\n\n"), 48, "QRS.dat").items;
+  struct Where {
+    int line, column;
+  } expected[] = {{1, 1}, {1, 5}, {2, 1}, {3, 4}, {3, 6}, {4, 1}, {5, 1}};
+  ASSERT_EQ(items.size(), std::size(expected));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].line, expected[i].line) << "item " << i + 1;
+    EXPECT_EQ(items[i].column, expected[i].column) << "item " << i + 1;
   }
 }
 
@@ -164,22 +180,24 @@ TEST(ListReader, TextThatBreaksItsMarkIsRefusedNamingTheItem) {
       {"UTF-8 mark, then not UTF-8",
        "\xEF\xBB\xBF"
        "a,\xE9",
-       "Q item 2: is not valid UTF-8, though the file begins with a UTF-8 byte-order mark"},
+       "Q, line 1, item 2: It is not valid UTF-8, though the file begins with a UTF-8 "
+       "byte-order mark"},
       {"UTF-16, a lone surrogate",
        std::string("\xFF\xFE"
                    "a\0,\0\x00\xD8",
                    8),
-       "Q item 2: is not valid UTF-16, though the file begins with a UTF-16 byte-order mark"},
+       "Q, line 1, item 2: It is not valid UTF-16, though the file begins with a UTF-16 "
+       "byte-order mark"},
       {"UTF-16, an odd last byte",
        std::string("\xFE\xFF"
                    "\0a\0,\0",
                    7),
-       "Q item 2: is not valid UTF-16"},
+       "Q, line 1, item 2: It is not valid UTF-16"},
       {"UTF-16, a NUL",
        std::string("\xFF\xFE"
                    "a\0\0\0",
                    6),
-       "Q item 1: holds a NUL byte"},
+       "Q, line 1, item 1: It holds a NUL byte"},
   };
   for (const Case& c : cases) {
     try {

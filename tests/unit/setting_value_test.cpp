@@ -54,12 +54,18 @@ TEST(SettingValue, ToNumber) {
 
 TEST(SettingValue, FailureNamesOriginAndValue) {
   SettingValue v = text("max");
-  v.set_origin("/x/QRS.dat item 8 (window_state)");
+  v.set_origin({"/x/QRS.dat", 8, 9, 3});
   try {
     v.to_integer();
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_STREQ(f.what(), "/x/QRS.dat item 8 (window_state): \"max\" is not a number");
+    EXPECT_STREQ(f.what(),
+                 "/x/QRS.dat, line 9, item 8 (window_state): \"max\" is not a keyword or a "
+                 "number. Did you mean \"MAX\"? Write \"MAX\", \"MIN\" or \"NORMAL\", or a number.");
+    EXPECT_EQ(f.info().code, "not_a_number");
+    EXPECT_EQ(f.info().item, 8);
+    EXPECT_EQ(f.info().column, 3);
+    EXPECT_EQ(f.info().value, "\"max\"");
   }
 }
 

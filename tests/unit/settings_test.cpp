@@ -35,7 +35,9 @@ TEST(ReadSettings, FillsTheRecordFromTheUsedItems) {
   EXPECT_EQ(s.splash_width.number(), 400);
   EXPECT_EQ(s.text_bar_caption.text(), "Starting");
   EXPECT_TRUE(s.launch_mode.is_keyword("without shell"));
-  EXPECT_NE(s.duration.origin().find("QRS.dat item 20 (duration)"), std::string::npos);
+  EXPECT_EQ(s.duration.origin().item, 20);
+  EXPECT_EQ(s.duration.origin().line, 20);  // one item a line
+  EXPECT_EQ(s.duration.origin().column, 1);
 }
 
 TEST(ReadSettings, OneLineReadsLikeManyLines) {
@@ -73,6 +75,77 @@ TEST(ReadSettings, ItemCount) {
     } else {
       EXPECT_EQ(got, "") << c.count;
     }
+  }
+}
+
+// Shifted items are said once, where they start, instead of as the many
+// faults they cause further on.
+TEST(ReadSettings, ShiftedItems) {
+  // Labels as an author writes them, so that one in a value's place shows.
+  std::map<int, std::string> labelled = default_items();
+  for (const ItemInfo* item : used_items()) {
+    labelled[item->number - 1] = std::string("\"") + item->field + ":\"";
+  }
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* expected;  // nullptr: reads
+  } cases[] = {
+      {"one blank line", [&] {
+         std::string t = settings_text(labelled);
+         std::size_t line7 = 0;
+         for (int i = 0; i < 6; ++i) line7 = t.find("\r\n", line7) + 2;
+         return t.insert(line7, "\r\n");
+       }(),
+       "line 8, item 8 (window_state): The items from line 8 on seem shifted by one: item 8 "
+       "(window_state) holds \"window_state:\"."},
+      {"item 11 left out", [&] {
+         auto items = labelled;
+         items.erase(11);
+         std::string t;
+         for (int i = 1; i <= 48; ++i) {
+           if (i != 11) t += (items.count(i) ? items[i] : "x") + "\r\n";
+         }
+         return t;
+       }(),
+       "item 12 (splash_width): The settings file"},
+      {"a label in a value's place", [&] {
+         auto items = labelled;
+         items[12] = "\"splash_height:\"";
+         return settings_text(items);
+       }(),
+       "item 12 (splash_width) holds \"splash_height:\". An item seems missing above it."},
+      {"labels where they belong", settings_text(labelled), nullptr},
+      {"a stray mistake", [&] {
+         auto items = labelled;
+         items[12] = "wide";
+         return settings_text(items);
+       }(),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    TempLauncher dir;
+    dir.write(c.text);
+    std::string got = failure_of(dir);
+    if (c.expected) {
+      EXPECT_NE(got.find(c.expected), std::string::npos) << c.what << ": " << got;
+    } else {
+      EXPECT_EQ(got, "") << c.what;
+    }
+  }
+}
+
+// Run as splashlaunch itself, beside no folder of its own.
+TEST(ReadSettings, TheLauncherItself) {
+  TempLauncher dir;
+  FakePlatform platform;
+  try {
+    read_settings((dir.root() / "splashlaunch").string(), platform);
+    ADD_FAILURE();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.info().code, "launcher_itself");
+    EXPECT_NE(std::string(f.what()).find("\"NAME content\""), std::string::npos) << f.what();
+    EXPECT_NE(f.info().hint.find("splashcheck --new"), std::string::npos);
   }
 }
 

@@ -1,10 +1,10 @@
 #include "check.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "app/failure.h"
 #include "items.h"
+#include "settings/shift.h"
 #include "preview.h"
 
 namespace splashlaunch::check {
@@ -86,26 +86,11 @@ std::string used_as(const ItemInfo& f, const SettingValue& v) {
   return "";
 }
 
-double number_or(const SettingValue& v, double fallback) {
-  try {
-    return v.to_number();
-  } catch (const Failure&) {
-    return fallback;
-  }
-}
-
-// "QRS.dat item 20 (duration)" in a launcher's message.
-int item_named_in(const std::string& message) {
-  static const std::regex origin(R"(item (\d+) \(([a-z_]+)\))");
-  std::smatch m;
-  if (!std::regex_search(message, m, origin)) return 0;
-  return std::stoi(m[1].str());
-}
-
 // What the check puts in an item the launcher fails on, to see past it.
 SettingValue stand_in_after_failure(int item) {
   switch (item) {
     case 8: return SettingValue::make_number(1);
+    case 10: return SettingValue::make_boolean(true);
     case 12: return SettingValue::make_number(400);
     case 14: return SettingValue::make_number(300);
     case 16:
@@ -131,10 +116,16 @@ SettingsItems with_item(SettingsItems items, int item, SettingValue v) {
   return items;
 }
 
-struct CoreFailure {
-  int item = 0;
-  std::string message;
-};
+// A finding that says what the launcher says about the same fault.
+Finding failure_finding(Severity severity, const FailureInfo& info, std::string code = {}) {
+  const char* name = info.item > 0 && item_info(info.item).used() ? item_info(info.item).field : "";
+  Finding f{severity, code.empty() ? info.code : std::move(code), info.item, name, info.value,
+            info.message, info.hint};
+  f.line = info.line;
+  return f;
+}
+
+bool no_rule(const FailureInfo& info) { return info.code == "no_launch_rule"; }
 
 void add_rows(CheckResult& r, const SettingsItems& items) {
   for (int n = 1; n <= item_count; ++n) {
@@ -159,27 +150,34 @@ void fill_used_as(CheckResult& r, const SplashSettings& s) {
   }
 }
 
-void report_shift(CheckResult& r, const std::vector<SettingValue>& values, const Shift& shift,
-                  const std::vector<int>& wrong_kind) {
-  int from = shift.first, by = shift.offset;
-  std::string n = std::to_string(std::abs(by)) + (std::abs(by) == 1 ? " item" : " items");
-  std::string how = by < 0 ? "an item is missing above it, so each value sits " + n + " early"
-                           : "an item too many above it pushes each value " + n + " late";
-  std::string message = "From item " + std::to_string(from) +
-                        " on, the values fit their fields better " + n +
-                        (by < 0 ? " earlier" : " later") + ": probably " + how + ".";
+// Shifted items: the launcher's own message, then which items it affects.
+void report_shift(CheckResult& r, const SettingsItems& items, const std::vector<int>& wrong_kind) {
+  std::optional<Failure> shifted = shift_failure(items);
+  if (!shifted) return;
+  Finding f = failure_finding(Severity::error, shifted->info());
   if (!wrong_kind.empty()) {
-    message += " Items holding a value of the wrong kind from there:";
+    f.message += " Items holding a value of the wrong kind from there:";
     for (std::size_t i = 0; i < wrong_kind.size(); ++i) {
-      message += (i ? ", " : " ") + std::to_string(wrong_kind[i]);
+      f.message += (i ? ", " : " ") + std::to_string(wrong_kind[i]);
     }
-    message += ".";
+    f.message += ".";
   }
-  const SettingValue& v = values.at(static_cast<std::size_t>(from - 1));
-  r.findings.push_back(item_finding(
-      Severity::error, "items_shifted", from, v, message,
-      "Count the items from the top: every item, including the ignored ones, must be there, "
-      "one per line or separated by commas."));
+  r.findings.push_back(std::move(f));
+}
+
+// Each item's finding says on which line of the file the item starts;
+// shifted items first: the findings after them are mostly its consequences.
+void sort_findings(CheckResult& r, const SettingsItems& items) {
+  for (Finding& f : r.findings) {
+    std::size_t i = static_cast<std::size_t>(f.item - 1);
+    if (f.line == 0 && f.item > 0 && i < items.raw.size()) f.line = items.raw[i].line;
+  }
+  std::stable_sort(r.findings.begin(), r.findings.end(), [](const Finding& a, const Finding& b) {
+    bool a_shift = a.code == "items_shifted", b_shift = b.code == "items_shifted";
+    if (a_shift != b_shift) return a_shift;
+    if (a.severity != b.severity) return a.severity == Severity::error;
+    return a.item < b.item;
+  });
 }
 
 void check_extra_items(CheckResult& r, const CheckSetup& setup) {
@@ -280,11 +278,7 @@ CheckResult run_check(const CheckOptions& options) {
   }
   CheckSetup setup{r.located->program, options.screen};
   r.setup = setup;
-  {
-    Session session(setup);
-    session.form.build_base_path();
-    r.base_path = session.form.base_path();
-  }
+  r.base_path = setup.program.folder + (setup.program.folder == "/" ? "" : "/") + setup.program.name;
   r.settings_file = settings_file(r.base_path, '/');
 
   // The launcher's own read: the same reader, the same 48 items.
@@ -313,7 +307,7 @@ CheckResult run_check(const CheckOptions& options) {
     std::optional<Shift> shift = find_shift(items.values);
     std::vector<int> shifted_items;
     for (const ItemInfo* field : used_items()) {
-    const ItemInfo& f = *field;
+      const ItemInfo& f = *field;
       if (f.number > r.item_count) break;
       const SettingValue& v = items.values[static_cast<std::size_t>(f.number - 1)];
       auto d = diagnose(f, v);
@@ -326,23 +320,23 @@ CheckResult run_check(const CheckOptions& options) {
                                         d->code, f.number, v, v.describe() + " " + d->explanation + ".",
                                         d->hint));
     }
-    if (shift) report_shift(r, items.values, *shift, shifted_items);
+    report_shift(r, items, shifted_items);
+    sort_findings(r, items);
     return r;
   }
 
   // Go on past each failure the launcher would stop at, so that every one
   // is found, not only the first.
   SettingsItems work = items;
-  std::vector<CoreFailure> core_failures;
+  std::vector<FailureInfo> core_failures;
   Outcome outcome = play(setup, settings_from_items(work));
   std::vector<std::string> picture_failures = outcome.picture_failures;
   for (int round = 0; outcome.failure && round < 12; ++round) {
-    int item = item_named_in(*outcome.failure);
-    bool no_rule = outcome.failure->rfind("Nothing can be launched", 0) == 0;
-    core_failures.push_back({no_rule ? 48 : item, *outcome.failure});
+    int item = outcome.failure->item;
+    core_failures.push_back(*outcome.failure);
     bool replaced_already =
         std::find(r.replaced_items.begin(), r.replaced_items.end(), item) != r.replaced_items.end();
-    if (no_rule || item == 0 || replaced_already) break;
+    if (no_rule(*outcome.failure) || item == 0 || replaced_already) break;
     r.replaced_items.push_back(item);
     work = with_item(work, item, stand_in_after_failure(item));
     outcome = play(setup, settings_from_items(work));
@@ -376,22 +370,11 @@ CheckResult run_check(const CheckOptions& options) {
     const SettingValue& v = items.values[static_cast<std::size_t>(f.number - 1)];
     auto d = diagnose(f, v);
     auto failure = std::find_if(core_failures.begin(), core_failures.end(),
-                                [&](const CoreFailure& c) { return c.item == f.number; });
+                                [&](const FailureInfo& c) { return c.item == f.number; });
     bool failed_here = failure != core_failures.end();
-    bool no_rule = failed_here && failure->message.rfind("Nothing can be launched", 0) == 0;
-    if (failed_here && f.number == 20 && number_or(as_read.duration, -1) == 0) {
-      r.findings.push_back(item_finding(
-          Severity::error, "duration_zero", 20, v,
-          "The progress bar is shown, and it grows by its width divided by the duration each "
-          "second: a duration of 0 or empty makes the launcher fail.",
-          "Give the duration in seconds, or set show_progress_bar (item 38) to #FALSE#."));
-      continue;
-    }
+    bool rule_unmatched = failed_here && no_rule(*failure);
     if (failed_here && !d) {
-      if (!no_rule) {
-        r.findings.push_back(item_finding(Severity::error, "launcher_failure", f.number, v,
-                                          failure->message));
-      }
+      if (!rule_unmatched) r.findings.push_back(failure_finding(Severity::error, *failure));
       continue;
     }
     if (!d) continue;
@@ -403,10 +386,12 @@ CheckResult run_check(const CheckOptions& options) {
     }
     std::string message = v.describe() + " " + d->explanation + ".";
     Severity severity = Severity::error;
-    if (no_rule) {
+    if (rule_unmatched) {
       message += " So no launch rule matches, and the launcher fails.";
     } else if (failed_here) {
-      message += " The launcher fails on it: " + failure->message;
+      // The launcher's own words, which name the value and what to write.
+      r.findings.push_back(failure_finding(Severity::error, *failure, d->code));
+      continue;
     } else if (!d->always_error) {
       SettingsItems base = with_item(corrected, f.number, v);
       Outcome as_is = play(setup, settings_from_items(base));
@@ -423,7 +408,7 @@ CheckResult run_check(const CheckOptions& options) {
     }
     r.findings.push_back(item_finding(severity, d->code, f.number, v, message, d->hint));
   }
-  if (shift) report_shift(r, items.values, *shift, shifted_items);
+  report_shift(r, items, shifted_items);
 
   // Failures that the mistakes found so far hide: a duration of 0 only
   // fails once show_splash really is True.
@@ -441,89 +426,40 @@ CheckResult run_check(const CheckOptions& options) {
       }
     }
     if (!o.failure) break;
-    int item = item_named_in(*o.failure);
-    if (item == 0 || o.failure->rfind("Nothing can be launched", 0) == 0) break;
+    int item = o.failure->item;
+    if (item == 0 || no_rule(*o.failure)) break;
     if (std::find(fixed_replaced.begin(), fixed_replaced.end(), item) != fixed_replaced.end()) break;
     fixed_replaced.push_back(item);
     bool known = std::any_of(r.findings.begin(), r.findings.end(),
                              [&](const Finding& f) { return f.item == item; });
     if (!known) {
-      const SettingValue& v = items.values[static_cast<std::size_t>(item - 1)];
-      bool zero = item == 20 && number_or(v, -1) == 0;
-      r.findings.push_back(item_finding(
-          Severity::error, zero ? "duration_zero" : "launcher_failure", item, v,
-          "Once the other errors are put right, the launcher fails here: " + *o.failure,
-          zero ? "Give the duration in seconds, or set show_progress_bar (item 38) to #FALSE#."
-               : ""));
+      Finding f = failure_finding(Severity::error, *o.failure);
+      f.message = "Once the other errors are put right: " + f.message;
+      r.findings.push_back(std::move(f));
     }
     fixed = with_item(fixed, item, stand_in_after_failure(item));
   }
 
   // A failure the launcher reports that names no item.
-  for (const CoreFailure& c : core_failures) {
-    if (c.item == 0 && std::find(picture_failures.begin(), picture_failures.end(), c.message) ==
-                           picture_failures.end()) {
-      r.findings.push_back({Severity::error, "launcher_failure", 0, "", "", c.message, ""});
+  for (const FailureInfo& c : core_failures) {
+    if (c.item == 0 && std::find(picture_failures.begin(), picture_failures.end(),
+                                 format_failure(c)) == picture_failures.end()) {
+      r.findings.push_back(failure_finding(Severity::error, c, "launcher_failure"));
     }
   }
   // No launch rule matched: said once, at launch_mode, with the items named.
-  for (const CoreFailure& c : core_failures) {
-    bool no_rule = c.message.rfind("Nothing can be launched", 0) == 0;
+  for (const FailureInfo& c : core_failures) {
     bool said = std::any_of(r.findings.begin(), r.findings.end(),
                             [](const Finding& x) { return x.code == "no_launch_rule"; });
-    if (no_rule && !said) {
-      r.findings.push_back(item_finding(Severity::error, "no_launch_rule", 48, as_read.launch_mode,
-                                        c.message));
-    }
+    if (no_rule(c) && !said) r.findings.push_back(failure_finding(Severity::error, c));
   }
 
   check_splash_size(r, outcome);
   check_caption(r, outcome);
   r.plan = plan_launch(*r.settings, outcome, setup.program, options.current_dir, r.findings);
 
-  std::stable_sort(r.findings.begin(), r.findings.end(), [](const Finding& a, const Finding& b) {
-    if (a.severity != b.severity) return a.severity == Severity::error;
-    return a.item < b.item;
-  });
+  sort_findings(r, items);
   return r;
-}
-
-std::optional<Shift> find_shift(const std::vector<SettingValue>& values) {
-  auto fits_at = [&](const ItemInfo& f, int at) {
-    return at >= 1 && at <= static_cast<int>(values.size()) &&
-           fits(f, values[static_cast<std::size_t>(at - 1)]);
-  };
-  // The first used item whose value is of the wrong kind.
-  const ItemInfo* first = nullptr;
-  for (const ItemInfo* field : used_items()) {
-    const ItemInfo& f = *field;
-    if (f.kind != ItemKind::text && !fits_at(f, f.number)) {
-      first = field;
-      break;
-    }
-  }
-  if (!first) return std::nullopt;
-  int best_offset = 0, best = 0, here = 0, counted = 0;
-  for (int offset : {-2, -1, 1, 2}) {
-    int score = 0;
-    for (const ItemInfo* field : used_items()) {
-    const ItemInfo& f = *field;
-      if (f.number < first->number || f.kind == ItemKind::text) continue;
-      if (fits_at(f, f.number + offset)) ++score;
-    }
-    if (score > best) best = score, best_offset = offset;
-  }
-  for (const ItemInfo* field : used_items()) {
-    const ItemInfo& f = *field;
-    if (f.number < first->number || f.kind == ItemKind::text) continue;
-    ++counted;
-    if (fits_at(f, f.number)) ++here;
-  }
-  // Shifted values fit nearly everywhere; a stray mistake or two does not.
-  if (best >= 3 && best >= here + 3 && best * 4 >= counted * 3) {
-    return Shift{first->number, best_offset};
-  }
-  return std::nullopt;
 }
 
 }  // namespace splashlaunch::check

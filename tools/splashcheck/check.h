@@ -25,6 +25,7 @@ struct Finding {
   std::string value;  // as the launcher describes it: "max", 3, #TRUE#, (empty)
   std::string message;
   std::string hint;
+  int line = 0;  // where the item starts in the settings file; 0 unknown
 };
 
 struct ItemRow {
@@ -87,13 +88,5 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
 
 // What a show_command means to the started window.
 std::string show_meaning(int show_command);
-
-// Where the items seem shifted by an item or two: every used item from
-// `first` on fits better `offset` items away. Empty when they do not.
-struct Shift {
-  int first = 0;
-  int offset = 0;
-};
-std::optional<Shift> find_shift(const std::vector<SettingValue>& values);
 
 }  // namespace splashlaunch::check

@@ -1,5 +1,7 @@
 #include "items.h"
 
+#include "settings/shift.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -211,41 +213,6 @@ std::optional<Diagnosis> diagnose_text(const ItemInfo& f, const SettingValue& v)
 }
 
 }  // namespace
-
-std::string loose(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '_' || c == '-') continue;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
-
-std::optional<std::string> label_of(const SettingValue& value) {
-  if (value.kind() != SettingValue::Kind::text) return std::nullopt;
-  std::string t = loose(value.text());
-  while (!t.empty() && (t.back() == ':' || t.back() == '=' || t.back() == '.')) t.pop_back();
-  if (t.size() < 4) return std::nullopt;
-  for (const ItemInfo* f : used_items()) {
-    if (t == loose(f->field)) return std::string(f->field);
-  }
-  return std::nullopt;
-}
-
-bool fits(const ItemInfo& field, const SettingValue& value) {
-  using Kind = SettingValue::Kind;
-  switch (field.kind) {
-    case ItemKind::boolean: return value.kind() == Kind::boolean;
-    case ItemKind::number:
-    case ItemKind::colour: return value.kind() == Kind::number;
-    case ItemKind::keyword: return is_exact_keyword(field, value);
-    case ItemKind::keyword_or_number:
-      return value.kind() == Kind::number || is_exact_keyword(field, value);
-    case ItemKind::text:
-    case ItemKind::ignored: return true;
-  }
-  return true;
-}
 
 std::vector<SettingValue> stand_ins(const ItemInfo& field, const SettingValue& value) {
   std::vector<SettingValue> out;

@@ -12,8 +12,6 @@
 
 namespace splashlaunch::check {
 
-// Whether `value` is of the kind the field holds (a text field takes anything).
-bool fits(const ItemInfo& field, const SettingValue& value);
 
 // A fault seen in one item's content alone.
 struct Diagnosis {
@@ -32,13 +30,5 @@ std::optional<Diagnosis> diagnose(const ItemInfo& field, const SettingValue& val
 // Values the field could sensibly hold, to try in the item's place: when
 // none of them changes what the launcher does, the item has no effect.
 std::vector<SettingValue> stand_ins(const ItemInfo& field, const SettingValue& value);
-
-// "show splash", "Splash width:" and the like: text that reads like the
-// label of a field. Returns that field's name.
-std::optional<std::string> label_of(const SettingValue& value);
-
-// Lower case with blanks, underscores and hyphens removed: what is left of
-// a keyword when case and spacing are not counted.
-std::string loose(const std::string& text);
 
 }  // namespace splashlaunch::check

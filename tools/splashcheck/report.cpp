@@ -124,6 +124,7 @@ void write_text_report(std::ostream& out, const CheckResult& r) {
   if (r.findings.empty()) out << "  none\n";
   for (const Finding& f : r.findings) {
     out << "  " << padded(severity_name(f.severity), 8);
+    if (f.line > 0) out << "line " << f.line << ", ";
     if (f.item > 0) out << "item " << f.item << " ";
     if (!f.field.empty()) out << f.field << " ";
     if (!f.value.empty()) out << f.value << " ";
@@ -205,6 +206,7 @@ void write_json_report(std::ostream& out, const CheckResult& r) {
     j.field("severity", severity_name(f.severity)).field("code", f.code);
     j.key("item");
     if (f.item > 0) j.value(f.item); else j.null();
+    if (f.line > 0) j.field("line", f.line);
     j.field("field", f.field).field("value", f.value).field("message", f.message);
     if (!f.hint.empty()) j.field("hint", f.hint);
     j.end_object();

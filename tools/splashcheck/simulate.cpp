@@ -23,31 +23,19 @@ double number_or(const SettingValue& v, double fallback) {
 
 std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup) {
   auto session = std::make_unique<Session>(setup);
-  session->form.on_load();
-  if (!session->platform.failures.empty()) session->failure = session->platform.failures.front();
+  session->program.on_load();
   return session;
 }
 
-// Form1's start sequence from the point where the settings have been read,
+// The start sequence from the point where the settings have been read,
 // with settings given.
 std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings) {
   auto session = std::make_unique<Session>(setup);
   CheckPlatform& platform = session->platform;
-  Form1& form = session->form;
   platform.placeholder_pictures = true;
   platform.placeholder_size = {static_cast<int>(number_or(settings.splash_width, 400)),
                                static_cast<int>(number_or(settings.splash_height, 300))};
-  try {
-    form.build_base_path();
-    form.start_with(settings);
-  } catch (const ProgramEnd&) {
-    // Launched at once; the launch is in platform.launches. Later handlers
-    // must see an ended program, as they would in the launcher.
-    form.on_closed_from_outside();
-  } catch (const Failure& failure) {
-    session->failure = failure.what();
-    form.on_closed_from_outside();
-  }
+  session->program.start_with(settings);
   return session;
 }
 
@@ -55,10 +43,10 @@ Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& setti
   auto start = [&] { return settings ? start_with(setup, *settings) : start_as_launcher(setup); };
   std::unique_ptr<Session> session = start();
   CheckPlatform& platform = session->platform;
-  Form1& form = session->form;
+  Program& program = session->program;
 
   Outcome out;
-  out.failure = session->failure;
+  out.failure = program.failure();
   out.picture_failures = platform.picture_failures;
   if (auto launch = last_launch(platform)) {
     out.launch = launch;
@@ -67,29 +55,29 @@ Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& setti
   }
   if (out.failure) return out;
 
-  out.shown = form.scene().window_visible;
-  out.laid_out = form.settings().show_splash.is_true();
-  out.scene = form.scene();
+  out.shown = program.scene().window_visible;
+  out.laid_out = program.form().settings.show_splash.is_true();
+  out.scene = program.scene();
   for (int tick = 1; tick <= tick_limit; ++tick) {
-    bool running = form.on_tick();
+    bool running = program.on_tick();
     if (!running) {
       if (auto launch = last_launch(platform)) {
         out.launch = launch;
         out.launch_tick = tick;
-      } else if (!platform.failures.empty()) {
-        out.failure = platform.failures.front();
+      } else {
+        out.failure = program.failure();
       }
       break;
     }
     if (tick <= frame) {
-      out.scene = form.scene();
+      out.scene = program.scene();
       out.frame_ticks = tick;
     }
   }
 
   // A press, on a window just shown.
   std::unique_ptr<Session> pressed = start();
-  pressed->form.on_mouse_down();
+  pressed->program.on_mouse_down();
   out.click_launches = !pressed->platform.launches.empty();
   return out;
 }

@@ -10,7 +10,7 @@
 
 #include "check_platform.h"
 #include "settings/splash_settings.h"
-#include "splash/form1.h"
+#include "app/program.h"
 
 namespace splashlaunch::check {
 
@@ -20,10 +20,10 @@ struct CheckSetup {
 };
 
 struct Session {
-  explicit Session(const CheckSetup& setup) : platform(setup.program, setup.screen), form(platform) {}
+  explicit Session(const CheckSetup& setup)
+      : platform(setup.program, setup.screen), program(platform) {}
   CheckPlatform platform;
-  Form1 form;
-  std::optional<std::string> failure;  // what the launcher would report
+  Program program;
 };
 
 // As the launcher starts: Load, which reads the settings file itself.
@@ -38,7 +38,7 @@ std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSetting
 inline constexpr int tick_limit = 36000;
 
 struct Outcome {
-  std::optional<std::string> failure;  // the first failure the launcher reports
+  std::optional<FailureInfo> failure;  // the failure the launcher reports
   bool shown = false;                  // a window appears
   bool laid_out = false;
   std::optional<Scene> scene;          // after the start, and after frame_ticks ticks
@@ -55,7 +55,7 @@ Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& setti
              int frame = 0);
 
 // Whether two runs do the same for the user: same window, same launch, same
-// moment. Failure messages are compared only for being there or not.
+// moment. Failures are compared only for being there or not.
 bool same_result(const Outcome& a, const Outcome& b);
 
 }  // namespace splashlaunch::check

@@ -2,7 +2,7 @@
 
 #include "platform/linux/input_file.h"
 #include "platform/linux/linux_platform.h"
-#include "splash/form1.h"
+#include "app/program.h"
 
 int main() {
   splashlaunch::make_standard_descriptors_valid();

@@ -4,7 +4,7 @@
 
 #include "platform/win32/system_function.h"
 #include "platform/win32/win32_platform.h"
-#include "splash/form1.h"
+#include "app/program.h"
 
 namespace {
 

@@ -1,0 +1,171 @@
+#include "app/program.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "app/check.h"
+#include "launch/launch.h"
+#include "splash/layout.h"
+#include "splash/progress.h"
+
+namespace splashlaunch {
+
+Program::Program(Platform& platform)
+    : platform_(platform),
+      form_(platform.system_colour(SystemColour::window),
+            platform.system_colour(SystemColour::window_text),
+            platform.system_colour(SystemColour::button_text)) {}
+
+// The one place a failure is caught.
+bool Program::handle(const std::function<Action()>& step) {
+  if (ended_) return false;
+  try {
+    switch (step()) {
+      case Action::nothing:
+      case Action::redraw:
+        break;
+      case Action::launch:
+        launch_target();
+        ended_ = true;
+        break;
+      case Action::end:
+        ended_ = true;
+        break;
+    }
+  } catch (const Failure& failure) {
+    ended_ = true;
+    exit_status_ = 1;
+    failure_ = failure.info();
+    platform_.report_failure(failure.what());
+  } catch (const std::bad_alloc&) {
+    ended_ = true;
+    exit_status_ = 1;
+    failure_ = FailureInfo{"out_of_memory", 0, "", "", 0, 0, "Out of memory.", ""};
+    platform_.report_failure(failure_->message);
+  } catch (const std::exception& e) {
+    ended_ = true;
+    exit_status_ = 1;
+    failure_ = FailureInfo{"unexpected", 0, "", "", 0, 0,
+                           std::string("Unexpected error: ") + e.what(), ""};
+    platform_.report_failure(failure_->message);
+  }
+  return !ended_;
+}
+
+bool Program::on_load() {
+  return handle([this] { return start_sequence(); });
+}
+
+bool Program::start_with(const SplashSettings& settings) {
+  return handle([this, &settings] {
+    ProgramLocation where = platform_.program_location();
+    form_.base_path = where.folder + platform_.path_separator() + where.name;
+    return start_from(settings);
+  });
+}
+
+bool Program::on_tick() {
+  return handle([this] {
+    Action action = form_.countdown.tick();
+    // Without a progress bar there is no step, and the hidden bar keeps its
+    // width.
+    if (action == Action::redraw && form_.progress_step != 0) {
+      form_.scene.at(ElementId::progress).rect.width = progress_bar_width(
+          form_.progress_step, form_.countdown.elapsed_seconds(),
+          form_.scene.at(ElementId::apaksa).rect.width, form_.scene.twips_per_pixel);
+    }
+    return action;
+  });
+}
+
+bool Program::on_key_down(int key_code) {
+  return handle([this, key_code] { return form_.countdown.key(key_code); });
+}
+
+bool Program::on_mouse_down() {
+  return handle([this] {
+    const Rect& v = form_.scene.at(ElementId::virsma).rect;
+    const Rect& w = form_.scene.window;
+    bool reaches = v.left < w.width && v.top < w.height && v.left + v.width > 0 &&
+                   v.top + v.height > 0;
+    return form_.countdown.press(reaches);
+  });
+}
+
+void Program::on_closed_from_outside() {
+  ended_ = true;
+  exit_status_ = 0;
+}
+
+Action Program::start_sequence() {
+  ProgramLocation where = platform_.program_location();
+  form_.base_path = where.folder + platform_.path_separator() + where.name;
+  return start_from(read_settings(form_.base_path, platform_));
+}
+
+Action Program::start_from(const SplashSettings& settings) {
+  form_.settings = settings;
+  const SplashSettings& s = form_.settings;
+  form_.scene.at(ElementId::tekst_bar_text).text = s.text_bar_caption.to_text();
+
+  check_launch_settings(s, platform_.program_location().folder, platform_.path_separator(),
+                        [this](const std::string& path) { return platform_.program_file_exists(path); });
+  if (s.show_splash.is_false()) {
+    form_.scene.window_visible = false;
+    return Action::launch;
+  }
+  double tpp = platform_.twips_per_pixel();
+  check_splash_settings(s, tpp);
+
+  Screen screen{platform_.primary_display(), tpp};
+  Scene created = form_.scene;
+  Layout layout = lay_out_splash(s, screen, created);
+  form_.scene = layout.scene;
+  form_.progress_step = layout.progress_step;
+  // The back end learns where the window goes while the picture is read.
+  platform_.prepare_window(form_.scene);
+
+  const Element& logo = form_.scene.at(ElementId::logo);
+  std::optional<PixelSize> shown;
+  PixelSize visible;
+  auto at_least_one = [tpp](double twips) {
+    return std::clamp(to_pixels(twips, tpp), 1, 32767);
+  };
+  if (logo.stretch) {
+    PixelSize size{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
+    if (size.width > 0 && size.height > 0) shown = size;
+    visible = {at_least_one(logo.rect.width), at_least_one(logo.rect.height)};
+  } else {
+    // Unstretched, the picture is cut at the window's edges.
+    visible = {at_least_one(form_.scene.window.width), at_least_one(form_.scene.window.height)};
+  }
+  std::string picture_path = settings_folder(form_.base_path) + platform_.path_separator() +
+                             "splash.jpg";
+  std::shared_ptr<const Picture> picture = platform_.load_picture(picture_path, shown, visible);
+  if (!logo.stretch) {
+    form_.scene = lay_out_splash(s, screen, created, PixelSize{picture->width(), picture->height()})
+                      .scene;
+  }
+  form_.scene.at(ElementId::logo).picture = std::move(picture);
+  form_.countdown = Countdown(s.duration.to_number(), s.click_launches.is_true());
+  return Action::nothing;
+}
+
+void Program::launch_target() {
+  LaunchRequest request = resolve_launch(
+      form_.settings, platform_.program_location().folder, platform_.path_separator(),
+      [this](const std::string& path) { return platform_.program_file_exists(path); });
+  if (request.kind == LaunchRequest::Kind::shell_open) {
+    platform_.shell_open(request.what, request.show_command);
+  } else {
+    platform_.start_command_line(request.what, request.show_command);
+  }
+}
+
+int run_program(Platform& platform) {
+  Program program(platform);
+  return platform.run(program);
+}
+
+}  // namespace splashlaunch

@@ -1,0 +1,54 @@
+// The program: the start sequence, and the one place where a failure is
+// caught. It hands the back end's events to the countdown and acts on what
+// the countdown answers: redraw, launch or end.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "app/failure.h"
+#include "platform/platform.h"
+#include "settings/splash_settings.h"
+#include "splash/form1.h"
+
+namespace splashlaunch {
+
+class Program : public WindowEvents {
+ public:
+  explicit Program(Platform& platform);
+
+  // WindowEvents
+  bool on_load() override;
+  bool on_tick() override;
+  bool on_key_down(int key_code) override;
+  bool on_mouse_down() override;
+  void on_closed_from_outside() override;
+  int exit_status() const override { return exit_status_; }
+  const Scene& scene() const override { return form_.scene; }
+
+  // The start sequence from the point where the settings have been read,
+  // for a tool that gives them itself.
+  bool start_with(const SplashSettings& settings);
+
+  const Form1& form() const { return form_; }
+  bool ended() const { return ended_; }
+  // The failure that ended the program, as reported.
+  const std::optional<FailureInfo>& failure() const { return failure_; }
+
+ private:
+  bool handle(const std::function<Action()>& step);
+  Action start_sequence();
+  Action start_from(const SplashSettings& settings);
+  void launch_target();
+
+  Platform& platform_;
+  Form1 form_;
+  bool ended_ = false;
+  int exit_status_ = 0;
+  std::optional<FailureInfo> failure_;
+};
+
+// Creates the program and hands it to the back end's event loop.
+int run_program(Platform& platform);
+
+}  // namespace splashlaunch
