@@ -5,11 +5,13 @@
 namespace splashlaunch {
 
 void print_error_line(const std::string& message) {
-  std::string line = "splashlaunch: " + message + "\n";
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+  std::string text = "splashlaunch: ";
+  for (char c : message) {
+    if (c != '\r') text += c;
   }
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  while (text.back() == '\n') text.pop_back();
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
 

@@ -1,4 +1,4 @@
-// A message for standard error, on one line of its own. Written with stdio
+// A message for standard error, on lines of its own. Written with stdio
 // rather than iostreams: the program links the C++ library in, and
 // iostreams would bring its whole locale machinery along.
 #pragma once
@@ -7,8 +7,8 @@
 
 namespace splashlaunch {
 
-// "splashlaunch: MESSAGE" and a line end; the message's own line ends
-// become spaces.
+// "splashlaunch: MESSAGE" and a line end; the message keeps its own line
+// breaks, as the message window shows them.
 void print_error_line(const std::string& message);
 
 }  // namespace splashlaunch
