@@ -19,13 +19,20 @@ void check_position(const SettingValue& v, int number, double tpp) {
 
 }  // namespace
 
-LaunchRequest check_launch_settings(const SplashSettings& s, const std::string& folder,
-                                    char separator, const ProgramExists& program_exists) {
+LaunchRequest check_launch_settings(const SplashSettings& s, Platform& platform) {
   if (!s.show_splash.is_true() && !s.show_splash.is_false()) {
     throw value_failure(s.show_splash, "not_boolean",
                         s.show_splash.describe() + " is neither True nor False.");
   }
-  return resolve_launch(s, folder, separator, program_exists);
+  LaunchRequest request = resolve_launch(
+      s, platform.program_location().folder, platform.path_separator(),
+      [&platform](const std::string& path) { return platform.program_file_exists(path); });
+  if (request.kind == LaunchRequest::Kind::shell_open) {
+    platform.check_open(request.what);
+  } else {
+    platform.check_command_line(request.what);
+  }
+  return request;
 }
 
 void check_splash_settings(const SplashSettings& s, double tpp) {

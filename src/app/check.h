@@ -7,14 +7,15 @@
 #include <string>
 
 #include "launch/launch.h"
+#include "platform/platform.h"
 #include "settings/splash_settings.h"
 
 namespace splashlaunch {
 
 // show_splash and the launch: throws the first Failure found, else returns
 // the launch the settings ask for, built as it will be at launch time.
-LaunchRequest check_launch_settings(const SplashSettings& settings, const std::string& folder,
-                                    char separator, const ProgramExists& program_exists);
+// The file to open and the program to run are looked for on `platform`.
+LaunchRequest check_launch_settings(const SplashSettings& settings, Platform& platform);
 
 // The rest, for a splash that is to be shown on a display of
 // `twips_per_pixel`.

@@ -17,8 +17,8 @@ std::string format_failure(const FailureInfo& info) {
 Failure::Failure(FailureInfo info)
     : std::runtime_error(format_failure(info)), info_(std::move(info)) {}
 
-Failure::Failure(const std::string& message, const std::string& code)
-    : Failure(FailureInfo{code, 0, "", "", 0, 0, message, ""}) {}
+Failure::Failure(const std::string& message, const std::string& code, int item)
+    : Failure(FailureInfo{code, item, "", "", 0, 0, message, ""}) {}
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 

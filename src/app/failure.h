@@ -28,8 +28,9 @@ std::string format_failure(const FailureInfo& info);
 class Failure : public std::runtime_error {
  public:
   explicit Failure(FailureInfo info);
-  // A failure that is no item's: `code` "failure" unless given.
-  explicit Failure(const std::string& message, const std::string& code = "failure");
+  // A failure that names no value: `code` "failure" unless given.
+  explicit Failure(const std::string& message, const std::string& code = "failure",
+                   int item = 0);
 
   const FailureInfo& info() const { return info_; }
 

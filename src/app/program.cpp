@@ -109,8 +109,7 @@ Action Program::start_from(const SplashSettings& settings) {
   const SplashSettings& s = form_.settings;
   form_.scene.at(ElementId::tekst_bar_text).text = s.text_bar_caption.to_text();
 
-  check_launch_settings(s, platform_.program_location().folder, platform_.path_separator(),
-                        [this](const std::string& path) { return platform_.program_file_exists(path); });
+  check_launch_settings(s, platform_);
   if (s.show_splash.is_false()) {
     form_.scene.window_visible = false;
     return Action::launch;

@@ -140,6 +140,13 @@ class Platform {
   // launch rules ask it to find where a program's name ends.
   virtual bool program_file_exists(const std::string& path) = 0;
 
+  // Whether shell_open(file) and start_command_line(command_line) can work,
+  // asked at start, before any window shows: each throws the Failure the
+  // launch would meet for a file or a program that is not there, and does
+  // nothing else. The launch itself asks again.
+  virtual void check_open(const std::string& file) = 0;
+  virtual void check_command_line(const std::string& command_line) = 0;
+
   // Opens `file` with the desktop's association. Throws when the open cannot
   // be handed over. A back end whose opener reports its outcome only later
   // may tell the user of a failure once the window is gone (run() then

@@ -74,6 +74,8 @@ class FuzzPlatform : public Platform {
   // No program lies in the folder: a joined shell_program is the program
   // as a whole.
   bool program_file_exists(const std::string&) override { return false; }
+  void check_open(const std::string&) override {}
+  void check_command_line(const std::string&) override {}
   void shell_open(const std::string&, int) override { ++launches; }
   void start_command_line(const std::string&, int) override { ++launches; }
 

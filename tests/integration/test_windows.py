@@ -335,9 +335,15 @@ class Failures(WineCase):
         self.expect_failure(l, ['item 6 (shell_program): "" names no program'])
 
     def test_a_failed_open_shown_by_windows_is_not_shown_again(self):
-        l = self.launcher({**NO_SPLASH, 48: '"without shell"', 44: '"project"',
+        # There at start, when the file to open is looked for, and gone by
+        # the launch, so that only the open itself finds it missing.
+        l = self.launcher({**SPLASH, 20: "2", 48: '"without shell"', 44: '"project"',
                            4: '"gone.txt"'})
+        gone = os.path.join(l.folder, "gone.txt")
+        open(gone, "w").close()
         proc = l.start(self.display)
+        self.wait_for_window("start")
+        os.remove(gone)
         # Windows' own dialog (Wine titles it "Error"); the program's box
         # would keep it from ending.
         self.wait_for_window("Error")

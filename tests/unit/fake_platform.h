@@ -109,6 +109,18 @@ class FakePlatform : public Platform {
     return std::make_shared<FakePicture>(it->second.width, it->second.height);
   }
   bool program_file_exists(const std::string& path) override { return programs.count(path) > 0; }
+  // Files and programs that are not there, for the checks at start.
+  std::vector<std::string> missing;
+  void check_open(const std::string& file) override {
+    for (const std::string& m : missing) {
+      if (file == m) throw Failure("The file to open, " + quoted(file) + ", does not exist.");
+    }
+  }
+  void check_command_line(const std::string& line) override {
+    for (const std::string& m : missing) {
+      if (line.rfind(m, 0) == 0) throw Failure("There is no program " + quoted(m) + ".");
+    }
+  }
   void shell_open(const std::string& file, int show) override {
     if (fail_start) throw Failure("cannot open " + file);
     launches.push_back({"open", file, show});

@@ -218,6 +218,27 @@ TEST(StartSequence, FaultsComeInTheOrderTheRunMeetsThem) {
   }
 }
 
+// The file to open and the program to run are looked for at start as
+// well as at launch: one that is not there fails before the duration.
+TEST(StartSequence, WhatIsLaunchedIsLookedForAtStart) {
+  struct Case {
+    std::map<int, std::string> changes;
+    const char* missing;
+  } cases[] = {
+      {{{4, "\"gone.txt\""}, {20, "soon"}}, "gone.txt"},
+      {{{48, "\"with shell\""}, {6, "\"no-viewer\""}, {20, "soon"}}, "no-viewer"},
+  };
+  for (const Case& c : cases) {
+    SplashRun run(c.changes);
+    run.platform.missing = {c.missing};
+    EXPECT_FALSE(run.program->on_load());
+    ASSERT_EQ(run.platform.failures.size(), 1u);
+    EXPECT_NE(run.platform.failures[0].find(c.missing), std::string::npos)
+        << run.platform.failures[0];
+    EXPECT_TRUE(run.platform.prepared_windows.empty());
+  }
+}
+
 TEST(Input, ClosedFromOutsideLaunchesNothing) {
   SplashRun run({});
   ASSERT_TRUE(run.program->on_load());

@@ -63,6 +63,11 @@ class CheckPlatform : public Platform {
   bool program_file_exists(const std::string& path) override {
     return linux_.program_file_exists(path);
   }
+  // Where the launch looks for its file and program depends on the
+  // directory it is started from, which the check is told (plan.cpp); the
+  // window object is not stopped here, so that the rest can be checked.
+  void check_open(const std::string&) override {}
+  void check_command_line(const std::string&) override {}
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
   void report_failure(const std::string& message) override { failures.push_back(message); }

@@ -101,6 +101,12 @@ void LinuxPlatform::start_command_line(const std::string& command_line, int) {
   linux_start_command_line(command_line);
 }
 
+void LinuxPlatform::check_open(const std::string& file) { linux_check_open(file); }
+
+void LinuxPlatform::check_command_line(const std::string& command_line) {
+  linux_check_command_line(command_line);
+}
+
 void LinuxPlatform::report_failure(const std::string& message) {
   print_error_line(message);
 

@@ -44,6 +44,8 @@ class LinuxPlatform : public Platform {
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
 
+  void check_open(const std::string& file) override;
+  void check_command_line(const std::string& command_line) override;
   void report_failure(const std::string& message) override;
 
   int run(WindowEvents& events) override;

@@ -16,6 +16,7 @@
 
 #include "app/failure.h"
 #include "launch/launch.h"
+#include "settings/items.h"
 
 extern char** environ;
 
@@ -181,8 +182,8 @@ std::optional<std::string> StartedOpener::outcome(std::chrono::milliseconds boun
     return std::nullopt;
   }
   while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
-  std::string message = "Cannot open " + splashlaunch::quoted(file_) +
-                        " (target_file, item 4): " + opener_failure(status) + ".";
+  std::string message = "Cannot open " + splashlaunch::quoted(file_) + ": " +
+                        opener_failure(status) + ".";
   if (WIFEXITED(status)) {
     message += " xdg-open ended with status " + std::to_string(WEXITSTATUS(status));
     message += said.empty() ? std::string(".") : " and said: " + said;
@@ -192,13 +193,47 @@ std::optional<std::string> StartedOpener::outcome(std::chrono::milliseconds boun
         "\nSet an application for this type of file in the desktop's settings, or launch the "
         "file \"with shell\" with a program of your choice.";
   }
-  return message;
+  return format_failure(FailureInfo{"open_failed", item_of(&SplashSettings::target_file), "", "",
+                                    0, 0, message, ""});
 }
 
-std::unique_ptr<StartedOpener> linux_shell_open(const std::string& file) {
-  if (file.empty()) {
-    throw Failure("The file to open (target_file, item 4) is empty.");
+namespace {
+
+int target_item() { return item_of(&SplashSettings::target_file); }
+int program_item() { return item_of(&SplashSettings::shell_program); }
+
+std::string command_line_what(const std::string& command_line) {
+  return "The command line " + splashlaunch::quoted(command_line) +
+         ", made from shell_program and target_file,";
+}
+
+// The program of a command line, found as it will be started.
+std::string program_path(const std::string& command_line) {
+  std::vector<std::string> argv = split_command_line(command_line);
+  if (argv[0].empty()) {
+    throw Failure("The command line " + splashlaunch::quoted(command_line) +
+                      " names no program to run.",
+                  "no_program", program_item());
   }
+  std::string path = argv[0];
+  if (path.find('/') == std::string::npos) {
+    std::optional<std::string> found = find_on_search_path(path);
+    if (!found) {
+      throw Failure(command_line_what(command_line) + " cannot be started: " +
+                        splashlaunch::quoted(path) +
+                        ": there is no such program in the folders of PATH (" + search_path() +
+                        "; empty and relative entries are not looked in).",
+                    "program_missing", program_item());
+    }
+    path = *found;
+  }
+  return path;
+}
+
+}  // namespace
+
+void linux_check_open(const std::string& file) {
+  if (file.empty()) throw Failure("The file to open is empty.", "target_empty", target_item());
   if (!looks_like_url(file)) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
@@ -207,16 +242,32 @@ std::unique_ptr<StartedOpener> linux_shell_open(const std::string& file) {
               ? std::string()
               : " (looked for in " +
                     splashlaunch::quoted(std::filesystem::current_path(ec).string()) + ")";
-      throw Failure("The file to open, " + splashlaunch::quoted(file) +
-                    " (target_file, item 4), does not exist" + where + ".");
+      throw Failure("The file to open, " + splashlaunch::quoted(file) + ", does not exist" +
+                        where + ".",
+                    "target_missing", target_item());
     }
   }
-  std::optional<std::string> opener = find_on_search_path("xdg-open");
-  if (!opener) {
+  if (!find_on_search_path("xdg-open")) {
     throw Failure("Cannot open " + splashlaunch::quoted(file) +
-                  ": xdg-open, which opens a file with its associated program, is not installed "
-                  "(Debian package xdg-utils) in the folders of PATH.");
+                      ": xdg-open, which opens a file with its associated program, is not "
+                      "installed (Debian package xdg-utils) in the folders of PATH.",
+                  "no_file_opener", target_item());
   }
+}
+
+void linux_check_command_line(const std::string& command_line) {
+  std::string path = program_path(command_line);
+  std::error_code ec;
+  if (path.find('/') != std::string::npos && !std::filesystem::exists(path, ec)) {
+    throw Failure(command_line_what(command_line) + " cannot be started: " +
+                      splashlaunch::quoted(path) + ": there is no such program.",
+                  "program_missing", program_item());
+  }
+}
+
+std::unique_ptr<StartedOpener> linux_shell_open(const std::string& file) {
+  linux_check_open(file);
+  std::optional<std::string> opener = find_on_search_path("xdg-open");
   int error_output = error_output_file();
   try {
     pid_t pid = spawn(*opener, {"xdg-open", opener_argument(file)}, error_output,
@@ -229,24 +280,8 @@ std::unique_ptr<StartedOpener> linux_shell_open(const std::string& file) {
 }
 
 void linux_start_command_line(const std::string& command_line) {
-  std::vector<std::string> argv = split_command_line(command_line);
-  const std::string what = "The command line " + splashlaunch::quoted(command_line) +
-                           ", made from shell_program (item 6) and target_file (item 4),";
-  if (argv[0].empty()) {
-    throw Failure("The command line " + splashlaunch::quoted(command_line) +
-                  " names no program to run (shell_program, item 6).");
-  }
-  std::string path = argv[0];
-  if (path.find('/') == std::string::npos) {
-    std::optional<std::string> found = find_on_search_path(path);
-    if (!found) {
-      throw Failure(what + " cannot be started: " + splashlaunch::quoted(path) +
-                    ": there is no such program in the folders of PATH (" + search_path() +
-                    "; empty and relative entries are not looked in).");
-    }
-    path = *found;
-  }
-  spawn(path, argv, -1, what);
+  std::string path = program_path(command_line);
+  spawn(path, split_command_line(command_line), -1, command_line_what(command_line));
 }
 
 std::optional<std::string> run_for_output(const std::vector<std::string>& argv) {

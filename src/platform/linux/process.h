@@ -53,6 +53,11 @@ class StartedOpener {
   std::string file_;
 };
 
+// What linux_shell_open and linux_start_command_line check before they
+// start anything: the file and xdg-open; that the program is there.
+void linux_check_open(const std::string& file);
+void linux_check_command_line(const std::string& command_line);
+
 // Hands `file` to xdg-open as one argument. Throws Failure when the file
 // does not exist or xdg-open is not installed.
 std::unique_ptr<StartedOpener> linux_shell_open(const std::string& file);

@@ -4,11 +4,13 @@
 
 #include <shellapi.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "app/failure.h"
 #include "platform/win32/input_file.h"
+#include "settings/items.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/wic_picture.h"
 #include "platform/win32/wide_text.h"
@@ -159,6 +161,68 @@ bool Win32Platform::program_file_exists(const std::string& path) {
   return wide.find(L'.', name_start) == std::wstring::npos && is_file(wide + L".exe");
 }
 
+namespace {
+
+// "https:", "mailto:" and the like, which the shell hands to their
+// programs; a drive letter is no scheme.
+bool has_scheme(const std::wstring& name) {
+  std::size_t colon = name.find(L':');
+  if (colon == std::wstring::npos || colon < 2) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (!iswalnum(name[i]) && name[i] != L'+' && name[i] != L'-' && name[i] != L'.') return false;
+  }
+  return true;
+}
+
+int target_item() { return item_of(&SplashSettings::target_file); }
+int program_item() { return item_of(&SplashSettings::shell_program); }
+
+}  // namespace
+
+void Win32Platform::check_open(const std::string& file) {
+  std::wstring name = to_wide(file);
+  if (name.empty() || has_scheme(name)) return;
+  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+  DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    throw Failure("Cannot open " + quoted(file) + ": " + system_reason(error), "target_missing",
+                  target_item());
+  }
+}
+
+// Whether CreateProcessW finds the program of `command_line`: a name with a
+// folder as it is (".exe" added when it has no extension), one without in
+// the program's folder, the system folders, the current folder and PATH.
+// Unquoted, the name may end at any blank, as CreateProcessW tries them.
+void Win32Platform::check_command_line(const std::string& command_line) {
+  std::wstring line = to_wide(command_line);
+  auto found = [this](const std::wstring& name) {
+    if (name.empty()) return false;
+    if (name.find_first_of(L"\\/:") != std::wstring::npos) {
+      return program_file_exists(to_utf8(name));
+    }
+    wchar_t path[MAX_PATH];
+    return SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH, path, nullptr) != 0;
+  };
+  bool there = false;
+  if (!line.empty() && line[0] == L'"') {
+    std::size_t end = line.find(L'"', 1);
+    there = found(line.substr(1, end == std::wstring::npos ? end : end - 1));
+  } else {
+    std::size_t end = 0;
+    do {
+      end = line.find_first_of(L" \t", end + 1);
+      there = found(line.substr(0, end));
+    } while (!there && end != std::wstring::npos);
+  }
+  if (!there) {
+    throw Failure("Cannot start the command line " + quoted(command_line) +
+                      ", made from shell_program and target_file: " +
+                      system_reason(ERROR_FILE_NOT_FOUND),
+                  "program_missing", program_item());
+  }
+}
+
 void Win32Platform::shell_open(const std::string& file, int show_command) {
   const std::wstring wide_file = to_wide(file);
   SHELLEXECUTEINFOW info = {};
@@ -179,8 +243,8 @@ void Win32Platform::shell_open(const std::string& file, int show_command) {
     DWORD error = shell_error(info);
     // Windows has told the user already, or the user chose to open nothing.
     seen_ = error == ERROR_CANCELLED ? Seen::cancelled : Seen::shown_by_windows;
-    throw Failure("Cannot open " + quoted(file) +
-                  " (target_file, item 4): " + system_reason(error));
+    throw Failure("Cannot open " + quoted(file) + ": " + system_reason(error), "open_failed",
+                  target_item());
   }
 }
 
@@ -195,8 +259,9 @@ void Win32Platform::start_command_line(const std::string& command_line, int show
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     throw Failure("Cannot start the command line " + quoted(command_line) +
-                  ", made from shell_program (item 6) and target_file (item 4): " +
-                  system_reason(GetLastError()));
+                      ", made from shell_program and target_file: " +
+                      system_reason(GetLastError()),
+                  "start_failed", program_item());
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

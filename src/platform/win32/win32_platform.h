@@ -31,6 +31,8 @@ class Win32Platform : public Platform {
                                               PixelSize visible) override;
 
   bool program_file_exists(const std::string& path) override;
+  void check_open(const std::string& file) override;
+  void check_command_line(const std::string& command_line) override;
   void shell_open(const std::string& file, int show_command) override;
   void start_command_line(const std::string& command_line, int show_command) override;
 
