@@ -442,8 +442,7 @@ CheckResult run_check(const CheckOptions& options) {
 
   // A failure the launcher reports that names no item.
   for (const FailureInfo& c : core_failures) {
-    if (c.item == 0 && std::find(picture_failures.begin(), picture_failures.end(),
-                                 format_failure(c)) == picture_failures.end()) {
+    if (c.item == 0 && c.code != "picture_unreadable") {
       r.findings.push_back(failure_finding(Severity::error, c, "launcher_failure"));
     }
   }

@@ -38,7 +38,8 @@ bool starts_with(const std::array<unsigned char, 8>& head, std::size_t got,
 }  // namespace
 
 void fail_picture(const std::string& path, const std::string& reason) {
-  throw Failure("The splash picture " + quoted(path) + " could not be read: " + reason + ".");
+  throw Failure("The splash picture " + quoted(path) + " could not be read: " + reason + ".",
+                "picture_unreadable");
 }
 
 void fail_too_large(const std::string& path, long long own_width, long long own_height,

@@ -80,7 +80,8 @@ void check(HRESULT hr, const std::string& path) {
     const bool unknown =
         hr == WINCODEC_ERR_COMPONENTNOTFOUND || hr == WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
     throw Failure("The picture " + quoted(path) + " cannot be loaded: " +
-                  (unknown ? unknown_format_reason(path) : picture_reason(hr)));
+                      (unknown ? unknown_format_reason(path) : picture_reason(hr)),
+                  "picture_unreadable");
   }
 }
 
