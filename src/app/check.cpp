@@ -36,7 +36,7 @@ LaunchRequest check_launch_settings(const SplashSettings& s, Platform& platform)
 }
 
 void check_splash_settings(const SplashSettings& s, double tpp) {
-  s.duration.to_number();
+  splash_duration(s);
   length_from(s.splash_width, 15, tpp, false);
   length_from(s.splash_height, 15, tpp, false);
   if (s.show_text_bar.is_true()) length_from(s.text_bar_lines, 255, tpp, true);

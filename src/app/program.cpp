@@ -147,7 +147,7 @@ Action Program::start_from(const SplashSettings& settings) {
                       .scene;
   }
   form_.scene.at(ElementId::logo).picture = std::move(picture);
-  form_.countdown = Countdown(s.duration.to_number(), s.click_launches.is_true());
+  form_.countdown = Countdown(splash_duration(s), s.click_launches.is_true());
   return Action::nothing;
 }
 

@@ -101,6 +101,20 @@ double position_from(const SettingValue& v, bool across, double twips_per_pixel)
   return position_from(v, twips_per_pixel, across ? horizontal : vertical);
 }
 
+double splash_duration(const SplashSettings& s) {
+  double duration = s.duration.to_number();
+  if (duration == 0 && s.show_progress_bar.is_true()) {
+    throw value_failure(s.duration, "duration_zero",
+                        s.duration.describe() +
+                            " cannot be the duration while the progress bar is shown: the bar "
+                            "grows by its width divided by the duration each second.",
+                        "Give the duration in seconds, or set " +
+                            item_label(item_of(&SplashSettings::show_progress_bar)) +
+                            " to #FALSE#.");
+  }
+  return duration;
+}
+
 Layout lay_out_splash(const SplashSettings& s, const Screen& screen, Scene initial,
                       std::optional<PixelSize> picture) {
   Layout out{std::move(initial), 0};
@@ -187,16 +201,7 @@ Layout lay_out_splash(const SplashSettings& s, const Screen& screen, Scene initi
     w.height(bar, w.height_of(track));
     w.top(bar, w.top_of(track) + w.height_of(track) / 2 - w.height_of(bar) / 2);
 
-    double duration = s.duration.to_number();
-    if (duration == 0) {
-      throw value_failure(s.duration, "duration_zero",
-                          s.duration.describe() +
-                              " cannot be the duration while the progress bar is shown: the bar "
-                              "grows by its width divided by the duration each second.",
-                          "Give the duration in seconds, or set show_progress_bar (item 38) to "
-                          "#FALSE#.");
-    }
-    out.progress_step = w.width_of(track) / duration;
+    out.progress_step = w.width_of(track) / splash_duration(s);
     w.width(bar, progress_bar_width(out.progress_step, 0, w.width_of(track), tpp));
     w.left(bar, 0);
     // Set after the top, so the bar reaches 100 twips below the window and

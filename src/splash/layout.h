@@ -29,13 +29,18 @@ struct Layout {
 // window. Until the picture is read its size is not known: the picture
 // element then covers the picture area, and an unstretched picture takes
 // its own size when `picture` is given. Throws Failure for a value that
-// cannot be used; settings that check_settings accepted give none.
+// cannot be used; of the settings check_splash_settings accepted, only a
+// splash too high with its bars together.
 Layout lay_out_splash(const SplashSettings& settings, const Screen& screen, Scene initial,
                       std::optional<PixelSize> picture = std::nullopt);
 
 // A position from the settings in twips, across the screen or down it:
 // throws Failure when it is no number, or too far for any screen.
 double position_from(const SettingValue& v, bool across, double twips_per_pixel);
+
+// The duration, which the progress bar is divided by when it is shown:
+// throws Failure when it is no number, or 0 while the bar is shown.
+double splash_duration(const SplashSettings& settings);
 
 // The same snapping, for lengths set outside the layout.
 double snap(double twips, double twips_per_pixel);

@@ -202,7 +202,7 @@ TEST(StartSequence, FaultsComeInTheOrderTheRunMeetsThem) {
       {{{12, "wide"}, {36, "\"red\""}}, false, "not_a_number", 12},
       {{{18, "\"down\""}, {42, "\"red\""}}, false, "not_a_number", 18},
       {{{42, "\"red\""}}, false, "not_a_number", 42},
-      {{{20, "0"}}, false, "duration_zero", 20},
+      {{{20, "0"}, {12, "wide"}}, false, "duration_zero", 20},
       {{}, false, "failure", 0},  // the picture
   };
   for (const Case& c : cases) {
