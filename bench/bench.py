@@ -33,6 +33,8 @@ def make_launcher(work, name, program, picture, template, changes):
     os.makedirs(settings, exist_ok=True)
     shutil.copy(program, os.path.join(top, "start"))
     shutil.copy(picture, os.path.join(settings, "splash.jpg"))
+    # The file the demo opens: the launcher looks for it at start.
+    shutil.copy(os.path.join(os.path.dirname(os.path.dirname(template)), "readme.txt"), top)
     write_settings(settings, template, changes)
     return [os.path.join(top, "start")]
 

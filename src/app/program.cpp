@@ -126,12 +126,13 @@ Action Program::start_from(const SplashSettings& settings) {
   platform_.prepare_window(form_.scene);
 
   const Element& logo = form_.scene.at(ElementId::logo);
+  const bool stretch = logo.stretch;
   std::optional<PixelSize> shown;
   PixelSize visible;
   auto at_least_one = [tpp](double twips) {
     return std::clamp(to_pixels(twips, tpp), 1, 32767);
   };
-  if (logo.stretch) {
+  if (stretch) {
     PixelSize size{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
     if (size.width > 0 && size.height > 0) shown = size;
     visible = {at_least_one(logo.rect.width), at_least_one(logo.rect.height)};
@@ -142,7 +143,7 @@ Action Program::start_from(const SplashSettings& settings) {
   std::string picture_path = settings_folder(form_.base_path) + platform_.path_separator() +
                              "splash.jpg";
   std::shared_ptr<const Picture> picture = platform_.load_picture(picture_path, shown, visible);
-  if (!logo.stretch) {
+  if (!stretch) {
     form_.scene = lay_out_splash(s, screen, created, PixelSize{picture->width(), picture->height()})
                       .scene;
   }
