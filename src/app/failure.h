@@ -29,8 +29,7 @@ class Failure : public std::runtime_error {
  public:
   explicit Failure(FailureInfo info);
   // A failure that names no value: `code` "failure" unless given.
-  explicit Failure(const std::string& message, const std::string& code = "failure",
-                   int item = 0);
+  explicit Failure(const std::string& message, const std::string& code = "failure", int item = 0);
 
   const FailureInfo& info() const { return info_; }
 

@@ -46,8 +46,8 @@ bool Program::handle(const std::function<Action()>& step) {
   } catch (const std::exception& e) {
     ended_ = true;
     exit_status_ = 1;
-    failure_ = FailureInfo{"unexpected", 0, "", "", 0, 0,
-                           std::string("Unexpected error: ") + e.what(), ""};
+    failure_ = FailureInfo{
+        "unexpected", 0, "", "", 0, 0, std::string("Unexpected error: ") + e.what(), ""};
     platform_.report_failure(failure_->message);
   }
   return !ended_;
@@ -87,8 +87,8 @@ bool Program::on_mouse_down() {
   return handle([this] {
     const Rect& v = form_.scene.at(ElementId::virsma).rect;
     const Rect& w = form_.scene.window;
-    bool reaches = v.left < w.width && v.top < w.height && v.left + v.width > 0 &&
-                   v.top + v.height > 0;
+    bool reaches =
+        v.left < w.width && v.top < w.height && v.left + v.width > 0 && v.top + v.height > 0;
     return form_.countdown.press(reaches);
   });
 }
@@ -129,9 +129,7 @@ Action Program::start_from(const SplashSettings& settings) {
   const bool stretch = logo.stretch;
   std::optional<PixelSize> shown;
   PixelSize visible;
-  auto at_least_one = [tpp](double twips) {
-    return std::clamp(to_pixels(twips, tpp), 1, 32767);
-  };
+  auto at_least_one = [tpp](double twips) { return std::clamp(to_pixels(twips, tpp), 1, 32767); };
   if (stretch) {
     PixelSize size{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
     if (size.width > 0 && size.height > 0) shown = size;
@@ -140,12 +138,12 @@ Action Program::start_from(const SplashSettings& settings) {
     // Unstretched, the picture is cut at the window's edges.
     visible = {at_least_one(form_.scene.window.width), at_least_one(form_.scene.window.height)};
   }
-  std::string picture_path = settings_folder(form_.base_path) + platform_.path_separator() +
-                             "splash.jpg";
+  std::string picture_path =
+      settings_folder(form_.base_path) + platform_.path_separator() + "splash.jpg";
   std::shared_ptr<const Picture> picture = platform_.load_picture(picture_path, shown, visible);
   if (!stretch) {
-    form_.scene = lay_out_splash(s, screen, created, PixelSize{picture->width(), picture->height()})
-                      .scene;
+    form_.scene =
+        lay_out_splash(s, screen, created, PixelSize{picture->width(), picture->height()}).scene;
   }
   form_.scene.at(ElementId::logo).picture = std::move(picture);
   form_.countdown = Countdown(splash_duration(s), s.click_launches.is_true());

@@ -25,14 +25,18 @@ std::string by(int offset) {
 bool fits(const ItemInfo& item, const SettingValue& value) {
   using Kind = SettingValue::Kind;
   switch (item.kind) {
-    case ItemKind::boolean: return value.kind() == Kind::boolean;
+    case ItemKind::boolean:
+      return value.kind() == Kind::boolean;
     case ItemKind::number:
-    case ItemKind::colour: return value.kind() == Kind::number;
-    case ItemKind::keyword: return is_exact_keyword(item, value);
+    case ItemKind::colour:
+      return value.kind() == Kind::number;
+    case ItemKind::keyword:
+      return is_exact_keyword(item, value);
     case ItemKind::keyword_or_number:
       return value.kind() == Kind::number || is_exact_keyword(item, value);
     case ItemKind::text:
-    case ItemKind::ignored: return true;
+    case ItemKind::ignored:
+      return true;
   }
   return true;
 }
@@ -124,9 +128,8 @@ std::optional<Failure> shift_failure(const SettingsItems& items) {
   const RawItem& at = items.raw.at(static_cast<std::size_t>(named - 1));
   const SettingValue& v = values.at(static_cast<std::size_t>(named - 1));
   std::string amount = offset == 0 ? "" : " by " + by(offset);
-  std::string message = "The items from line " + std::to_string(start.line) +
-                        " on seem shifted" + amount + ": " + item_label(named) + " holds " +
-                        v.describe() + ".";
+  std::string message = "The items from line " + std::to_string(start.line) + " on seem shifted" +
+                        amount + ": " + item_label(named) + " holds " + v.describe() + ".";
   std::string cause = offset < 0   ? "An item seems missing above it. "
                       : offset > 0 ? "An item seems one too many above it. "
                                    : "";

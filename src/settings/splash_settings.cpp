@@ -65,16 +65,18 @@ SplashSettings read_settings(const std::string& base_path, const Platform& platf
         "launcher_itself", 0, "", "", 0, 0,
         "This is splashlaunch itself. It is meant to be copied under the name of the launcher "
         "it is to be, NAME, beside a folder \"NAME content\" that holds the settings file "
-        "QRS.dat and the picture splash.jpg; it found no folder " + splashlaunch::quoted(folder) + ".",
+        "QRS.dat and the picture splash.jpg; it found no folder " +
+            splashlaunch::quoted(folder) + ".",
         "\"splashcheck --new NAME\" makes such a launcher and its folder to start from."});
   }
   SettingsItems items = read_settings_items(path, settings_item_count, platform);
   std::optional<Failure> shifted = shift_failure(items);
   if (items.values.size() < static_cast<std::size_t>(settings_item_count)) {
     std::size_t found = items.values.size();
-    std::string holds = "The settings file " + splashlaunch::quoted(path) + " holds " + std::to_string(found) +
-                        (found == 1 ? " item" : " items") + "; " + file_leaf(path) + " needs " +
-                        std::to_string(settings_item_count) + " items";
+    std::string holds = "The settings file " + splashlaunch::quoted(path) + " holds " +
+                        std::to_string(found) + (found == 1 ? " item" : " items") + "; " +
+                        file_leaf(path) + " needs " + std::to_string(settings_item_count) +
+                        " items";
     if (shifted) {
       FailureInfo info = shifted->info();
       info.code = "too_few_items";

@@ -1,6 +1,5 @@
 #include "splash/form1.h"
 
-
 namespace splashlaunch {
 
 namespace {

@@ -72,7 +72,8 @@ double length_from(const SettingValue& v, double factor, double twips_per_pixel,
   double n = v.to_number();
   double twips = factor * n;
   if (!may_be_negative && twips < 0) {
-    throw value_failure(v, "negative_size", v.describe() + " is negative; a size must be 0 or more.");
+    throw value_failure(v, "negative_size",
+                        v.describe() + " is negative; a size must be 0 or more.");
   }
   if (std::fabs(twips) / twips_per_pixel > max_pixels) {
     throw value_failure(v, "too_large", v.describe() + " is too large for a window on any screen.");

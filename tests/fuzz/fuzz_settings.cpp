@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/failure.h"
+#include "app/program.h"
 #include "fuzz_platform.h"
 #include "launch/launch.h"
 #include "settings/list_reader.h"
 #include "settings/setting_value.h"
-#include "settings/splash_settings.h"
-#include "app/program.h"
 #include "settings/shift.h"
+#include "settings/splash_settings.h"
 
 using namespace splashlaunch;
 using splashlaunch::fuzzing::finding;

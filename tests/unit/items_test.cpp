@@ -38,13 +38,20 @@ TEST(ItemTable, NearKeywords) {
     const char* written;
     const char* meant;  // nullptr: no suggestion
   } cases[] = {
-      {16, "right", "Right"},        {16, " RIGHT2", "Right2"},
-      {16, "Rigt", "Right"},         {16, "Right", nullptr},
-      {16, "Rihgt", nullptr},        {16, "left", nullptr},
-      {48, "With Shell", "with shell"}, {48, "with  shell", "with shell"},
-      {48, "without_shell", "without shell"}, {48, "withshell", "with shell"},
-      {8, "max", "MAX"},             {8, "Normal ", "NORMAL"},
-      {44, "projet", "project"},     {44, "here", nullptr},
+      {16, "right", "Right"},
+      {16, " RIGHT2", "Right2"},
+      {16, "Rigt", "Right"},
+      {16, "Right", nullptr},
+      {16, "Rihgt", nullptr},
+      {16, "left", nullptr},
+      {48, "With Shell", "with shell"},
+      {48, "with  shell", "with shell"},
+      {48, "without_shell", "without shell"},
+      {48, "withshell", "with shell"},
+      {8, "max", "MAX"},
+      {8, "Normal ", "NORMAL"},
+      {44, "projet", "project"},
+      {44, "here", nullptr},
   };
   for (const Case& c : cases) {
     std::optional<std::string> got = near_keyword(item_info(c.item), c.written);
@@ -57,7 +64,8 @@ TEST(ItemTable, NearKeywords) {
 }
 
 TEST(ItemTable, Hints) {
-  EXPECT_EQ(item_hint(item_info(16)), "Write \"Center\", \"Right\" or \"Right2\", or a number of pixels.");
+  EXPECT_EQ(item_hint(item_info(16)),
+            "Write \"Center\", \"Right\" or \"Right2\", or a number of pixels.");
   EXPECT_EQ(item_hint(item_info(10)), "Write #TRUE# or #FALSE#.");
   EXPECT_EQ(item_hint(item_info(48)), "Write \"with shell\" or \"without shell\".");
   EXPECT_EQ(item_label(16), "item 16 (horizontal_position)");

@@ -59,8 +59,14 @@ TEST(LayOutSplash, PictureAreaOnly) {
 }
 
 TEST(LayOutSplash, TwoTextLinesAndBothBars) {
-  Laid s = laid({{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}, {20, "5"}, {36, "255"},
-                 {42, "65280"}, {34, "\"Center\""}});
+  Laid s = laid({{12, "40"},
+                 {14, "30"},
+                 {32, "2"},
+                 {40, "20"},
+                 {20, "5"},
+                 {36, "255"},
+                 {42, "65280"},
+                 {34, "\"Center\""}});
   // At 15 twips a pixel the 710-twip bar is 47.33 pixels: it gets 47 (705
   // twips), and so on for every length that is not a whole pixel.
   expect_rect(s.rect(ElementId::text_bar_background), 0, 450, 600, 705, "text bar");
@@ -179,7 +185,9 @@ TEST(StartSequence, PictureLoaderIsToldWhatCanBeSeen) {
        {{12, "0"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
        std::nullopt,
        {1, 30}},
-      {"stretched, both bars", {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}}, PixelSize{40, 30},
+      {"stretched, both bars",
+       {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}},
+       PixelSize{40, 30},
        {40, 30}},
   };
   for (const Case& c : cases) {

@@ -87,7 +87,8 @@ TEST(ListReader, FaultsNameFileAndItem) {
       {"a\r\n\r\n\xC3\xA9,  \"open",
        "QRS.dat, line 3, item 4 (target_file): The double quote that opens it is never closed."},
       {std::string("a,b") + '\0' + "c", "QRS.dat, line 1, item 2: It holds a NUL byte"},
-      {"a," + std::string(max_item_bytes + 1, 'x'), "QRS.dat, line 1, item 2: It is longer than 64 KiB"},
+      {"a," + std::string(max_item_bytes + 1, 'x'),
+       "QRS.dat, line 1, item 2: It is longer than 64 KiB"},
   };
   for (const Case& c : cases) {
     if (!c.expected) {

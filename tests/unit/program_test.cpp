@@ -195,9 +195,10 @@ TEST(StartSequence, FaultsComeInTheOrderTheRunMeetsThem) {
   } cases[] = {
       {{{48, "\"launch\""}, {8, "max"}, {20, "soon"}, {12, "wide"}}, false, "no_launch_rule", 48},
       {{{8, "max"}, {20, "soon"}, {12, "wide"}}, false, "not_a_number", 8},
-      {{{48, "\"with shell\""}, {6, "1"}, {44, "\"project\""}, {46, "\"project\""},
-        {20, "soon"}},
-       true, "join_not_number", 6},
+      {{{48, "\"with shell\""}, {6, "1"}, {44, "\"project\""}, {46, "\"project\""}, {20, "soon"}},
+       true,
+       "join_not_number",
+       6},
       {{{20, "soon"}, {12, "wide"}, {36, "\"red\""}}, false, "not_a_number", 20},
       {{{12, "wide"}, {36, "\"red\""}}, false, "not_a_number", 12},
       {{{18, "\"down\""}, {42, "\"red\""}}, false, "not_a_number", 18},

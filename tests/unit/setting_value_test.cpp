@@ -59,9 +59,10 @@ TEST(SettingValue, FailureNamesOriginAndValue) {
     v.to_integer();
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_STREQ(f.what(),
-                 "/x/QRS.dat, line 9, item 8 (window_state): \"max\" is not a keyword or a "
-                 "number. Did you mean \"MAX\"? Write \"MAX\", \"MIN\" or \"NORMAL\", or a number.");
+    EXPECT_STREQ(
+        f.what(),
+        "/x/QRS.dat, line 9, item 8 (window_state): \"max\" is not a keyword or a "
+        "number. Did you mean \"MAX\"? Write \"MAX\", \"MIN\" or \"NORMAL\", or a number.");
     EXPECT_EQ(f.info().code, "not_a_number");
     EXPECT_EQ(f.info().item, 8);
     EXPECT_EQ(f.info().column, 3);

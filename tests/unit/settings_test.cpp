@@ -91,7 +91,8 @@ TEST(ReadSettings, ShiftedItems) {
     std::string text;
     const char* expected;  // nullptr: reads
   } cases[] = {
-      {"one blank line", [&] {
+      {"one blank line",
+       [&] {
          std::string t = settings_text(labelled);
          std::size_t line7 = 0;
          for (int i = 0; i < 6; ++i) line7 = t.find("\r\n", line7) + 2;
@@ -99,7 +100,8 @@ TEST(ReadSettings, ShiftedItems) {
        }(),
        "line 8, item 8 (window_state): The items from line 8 on seem shifted by one: item 8 "
        "(window_state) holds \"window_state:\"."},
-      {"item 11 left out", [&] {
+      {"item 11 left out",
+       [&] {
          auto items = labelled;
          items.erase(11);
          std::string t;
@@ -109,14 +111,16 @@ TEST(ReadSettings, ShiftedItems) {
          return t;
        }(),
        "item 12 (splash_width): The settings file"},
-      {"a label in a value's place", [&] {
+      {"a label in a value's place",
+       [&] {
          auto items = labelled;
          items[12] = "\"splash_height:\"";
          return settings_text(items);
        }(),
        "item 12 (splash_width) holds \"splash_height:\". An item seems missing above it."},
       {"labels where they belong", settings_text(labelled), nullptr},
-      {"a stray mistake", [&] {
+      {"a stray mistake",
+       [&] {
          auto items = labelled;
          items[12] = "wide";
          return settings_text(items);

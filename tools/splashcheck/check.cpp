@@ -4,8 +4,8 @@
 
 #include "app/failure.h"
 #include "items.h"
-#include "settings/shift.h"
 #include "preview.h"
+#include "settings/shift.h"
 
 namespace splashlaunch::check {
 
@@ -80,8 +80,10 @@ std::string used_as(const ItemInfo& f, const SettingValue& v) {
         });
       }
       return or_failure([&] { return format_number(v.to_number()) + " px"; });
-    case ItemKind::text: return quoted(v.to_text());
-    case ItemKind::ignored: return "";
+    case ItemKind::text:
+      return quoted(v.to_text());
+    case ItemKind::ignored:
+      return "";
   }
   return "";
 }
@@ -90,7 +92,8 @@ std::string used_as(const ItemInfo& f, const SettingValue& v) {
 SettingValue stand_in_after_failure(int item) {
   switch (item) {
     case 8: return SettingValue::make_number(1);
-    case 10: return SettingValue::make_boolean(true);
+    case 10:
+      return SettingValue::make_boolean(true);
     case 12: return SettingValue::make_number(400);
     case 14: return SettingValue::make_number(300);
     case 16:
@@ -107,8 +110,7 @@ SettingValue stand_in_after_failure(int item) {
 Finding item_finding(Severity severity, std::string code, int item, const SettingValue& v,
                      std::string message, std::string hint = {}) {
   const char* name = item_info(item).used() ? item_info(item).field : "ignored";
-  return {severity, std::move(code), item, name, v.describe(),
-          std::move(message), std::move(hint)};
+  return {severity, std::move(code), item, name, v.describe(), std::move(message), std::move(hint)};
 }
 
 SettingsItems with_item(SettingsItems items, int item, SettingValue v) {
@@ -119,8 +121,10 @@ SettingsItems with_item(SettingsItems items, int item, SettingValue v) {
 // A finding that says what the launcher says about the same fault.
 Finding failure_finding(Severity severity, const FailureInfo& info, std::string code = {}) {
   const char* name = info.item > 0 && item_info(info.item).used() ? item_info(info.item).field : "";
-  Finding f{severity, code.empty() ? info.code : std::move(code), info.item, name, info.value,
-            info.message, info.hint};
+  Finding f{severity,   code.empty() ? info.code : std::move(code),
+            info.item,  name,
+            info.value, info.message,
+            info.hint};
   f.line = info.line;
   return f;
 }
@@ -278,7 +282,8 @@ CheckResult run_check(const CheckOptions& options) {
   }
   CheckSetup setup{r.located->program, options.screen};
   r.setup = setup;
-  r.base_path = setup.program.folder + (setup.program.folder == "/" ? "" : "/") + setup.program.name;
+  r.base_path =
+      setup.program.folder + (setup.program.folder == "/" ? "" : "/") + setup.program.name;
   r.settings_file = settings_file(r.base_path, '/');
 
   // The launcher's own read: the same reader, the same 48 items.
@@ -296,14 +301,14 @@ CheckResult run_check(const CheckOptions& options) {
   check_extra_items(r, setup);
 
   if (r.item_count < item_count) {
-    r.findings.push_back({Severity::error, "too_few_items", r.item_count + 1,
-                          item_info(r.item_count + 1).used() ? item_info(r.item_count + 1).field
-                                                                 : "ignored",
-                          "(missing)",
-                          "The file holds " + std::to_string(r.item_count) +
-                              " items; the launcher needs 48 and stops before showing anything.",
-                          "Items are separated by commas or line ends; ignored items must be "
-                          "there too."});
+    r.findings.push_back(
+        {Severity::error, "too_few_items", r.item_count + 1,
+         item_info(r.item_count + 1).used() ? item_info(r.item_count + 1).field : "ignored",
+         "(missing)",
+         "The file holds " + std::to_string(r.item_count) +
+             " items; the launcher needs 48 and stops before showing anything.",
+         "Items are separated by commas or line ends; ignored items must be "
+         "there too."});
     std::optional<Shift> shift = find_shift(items.values);
     std::vector<int> shifted_items;
     for (const ItemInfo* field : used_items()) {
@@ -317,8 +322,8 @@ CheckResult run_check(const CheckOptions& options) {
         continue;
       }
       r.findings.push_back(item_finding(d->always_error ? Severity::error : Severity::warning,
-                                        d->code, f.number, v, v.describe() + " " + d->explanation + ".",
-                                        d->hint));
+                                        d->code, f.number, v,
+                                        v.describe() + " " + d->explanation + ".", d->hint));
     }
     report_shift(r, items, shifted_items);
     sort_findings(r, items);

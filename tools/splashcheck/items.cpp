@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 
-
 namespace splashlaunch::check {
 
 namespace {
@@ -58,11 +57,10 @@ std::string item_ref(const ItemInfo& f) {
 // sitting in this slot usually means the numbering has shifted.
 std::optional<Diagnosis> misplaced_text(const ItemInfo& f, const SettingValue& v) {
   if (auto label = label_of(v)) {
-    Diagnosis d{"label_in_value_slot",
-                "reads like the label of " + *label + ", not like a value",
+    Diagnosis d{"label_in_value_slot", "reads like the label of " + *label + ", not like a value",
                 "The items are probably numbered differently from what was meant: an item is "
-                "missing or one too many above item " + std::to_string(f.number) +
-                    ". Every item, used or not, must be present.",
+                "missing or one too many above item " +
+                    std::to_string(f.number) + ". Every item, used or not, must be present.",
                 std::nullopt, true};
     return d;
   }
@@ -161,26 +159,24 @@ std::optional<Diagnosis> diagnose_keyword(const ItemInfo& f, const SettingValue&
   }
   if (auto misplaced = misplaced_text(f, v)) return misplaced;
   if (!numbers_too && v.kind() == Kind::number) {
-    return Diagnosis{"number_for_keyword", "is a number where a keyword is expected",
-                     item_hint(f), std::nullopt, false};
+    return Diagnosis{"number_for_keyword", "is a number where a keyword is expected", item_hint(f),
+                     std::nullopt, false};
   }
   if (v.kind() == Kind::boolean) {
     return Diagnosis{"boolean_for_keyword", "is a Boolean where a keyword is expected",
-                     item_hint(f),
-                     std::nullopt, false};
+                     item_hint(f), std::nullopt, false};
   }
   if (v.kind() == Kind::empty) {
     // An empty alignment is the documented way to keep the text left.
     if (f.member == &SplashSettings::text_alignment) return std::nullopt;
     if (numbers_too) return std::nullopt;  // an empty number is 0
-    return Diagnosis{"empty_keyword", "is empty where a keyword is expected",
-                     item_hint(f), std::nullopt, false};
+    return Diagnosis{"empty_keyword", "is empty where a keyword is expected", item_hint(f),
+                     std::nullopt, false};
   }
-  return Diagnosis{"unknown_keyword",
-                   numbers_too ? "is neither one of its keywords nor a number"
-                               : "is not one of its keywords",
-                   item_hint(f),
-                   std::nullopt, false};
+  return Diagnosis{
+      "unknown_keyword",
+      numbers_too ? "is neither one of its keywords nor a number" : "is not one of its keywords",
+      item_hint(f), std::nullopt, false};
 }
 
 std::optional<Diagnosis> diagnose_colour(const ItemInfo& f, const SettingValue& v) {
@@ -203,7 +199,8 @@ std::optional<Diagnosis> diagnose_colour(const ItemInfo& f, const SettingValue& 
 
 std::optional<Diagnosis> diagnose_text(const ItemInfo& f, const SettingValue& v) {
   using Kind = SettingValue::Kind;
-  if (f.member == &SplashSettings::text_bar_caption) return std::nullopt;  // any caption is a caption
+  if (f.member == &SplashSettings::text_bar_caption)
+    return std::nullopt;  // any caption is a caption
   if (v.kind() == Kind::number || v.kind() == Kind::boolean) {
     return Diagnosis{"not_text",
                      "is not text; a name that looks like a number or a Boolean is read as one",
@@ -220,27 +217,42 @@ std::vector<SettingValue> stand_ins(const ItemInfo& field, const SettingValue& v
     case ItemKind::boolean:
       out = {SettingValue::make_boolean(true), SettingValue::make_boolean(false)};
       break;
-    case ItemKind::number: out = {SettingValue::make_number(1)}; break;
-    case ItemKind::colour: out = {SettingValue::make_number(0)}; break;
-    case ItemKind::keyword_or_number: out = {SettingValue::make_number(0)}; [[fallthrough]];
+    case ItemKind::number:
+      out = {SettingValue::make_number(1)};
+      break;
+    case ItemKind::colour:
+      out = {SettingValue::make_number(0)};
+      break;
+    case ItemKind::keyword_or_number:
+      out = {SettingValue::make_number(0)};
+      [[fallthrough]];
     case ItemKind::keyword:
       for (const std::string& k : field.keywords) out.push_back(SettingValue::make_text(k));
       break;
-    case ItemKind::text: out = {SettingValue::make_text(value.to_text())}; break;
-    case ItemKind::ignored: break;
+    case ItemKind::text:
+      out = {SettingValue::make_text(value.to_text())};
+      break;
+    case ItemKind::ignored:
+      break;
   }
   return out;
 }
 
 std::optional<Diagnosis> diagnose(const ItemInfo& field, const SettingValue& value) {
   switch (field.kind) {
-    case ItemKind::boolean: return diagnose_boolean(field, value);
-    case ItemKind::number: return diagnose_number(field, value);
-    case ItemKind::colour: return diagnose_colour(field, value);
+    case ItemKind::boolean:
+      return diagnose_boolean(field, value);
+    case ItemKind::number:
+      return diagnose_number(field, value);
+    case ItemKind::colour:
+      return diagnose_colour(field, value);
     case ItemKind::keyword:
-    case ItemKind::keyword_or_number: return diagnose_keyword(field, value);
-    case ItemKind::text: return diagnose_text(field, value);
-    case ItemKind::ignored: return std::nullopt;
+    case ItemKind::keyword_or_number:
+      return diagnose_keyword(field, value);
+    case ItemKind::text:
+      return diagnose_text(field, value);
+    case ItemKind::ignored:
+      return std::nullopt;
   }
   return std::nullopt;
 }

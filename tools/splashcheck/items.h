@@ -12,7 +12,6 @@
 
 namespace splashlaunch::check {
 
-
 // A fault seen in one item's content alone.
 struct Diagnosis {
   std::string code;         // stable, for scripts

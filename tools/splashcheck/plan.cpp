@@ -9,8 +9,8 @@
 #include "app/failure.h"
 #include "check.h"
 #include "launch/launch.h"
-#include "settings/items.h"
 #include "platform/linux/process.h"
+#include "settings/items.h"
 
 namespace splashlaunch::check {
 
@@ -41,7 +41,7 @@ bool executable(const fs::path& p) {
 Finding finding(Severity severity, std::string code, int item, std::string value,
                 std::string message, std::string hint = {}) {
   const char* name = item_info(item).field;
-  return {severity, std::move(code), item, name, "\"" + value + "\"",
+  return {severity,           std::move(code), item, name, "\"" + value + "\"",
           std::move(message), std::move(hint)};
 }
 

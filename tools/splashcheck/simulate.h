@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "check_platform.h"
 #include "settings/splash_settings.h"
-#include "app/program.h"
 
 namespace splashlaunch::check {
 

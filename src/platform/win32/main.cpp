@@ -2,9 +2,9 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include "app/program.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/win32_platform.h"
-#include "app/program.h"
 
 namespace {
 
