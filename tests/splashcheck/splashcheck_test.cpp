@@ -98,7 +98,7 @@ const BrokenCase cases[] = {
      },
      47, "items_shifted", 10, "show_splash", Severity::error},
     {"label_where_value_is",
-     [](auto& i) { set(i, 10, "\"show splash\""); }, 48, "label_in_value_slot", 10, "show_splash",
+     [](auto& i) { set(i, 10, "\"show splash\""); }, 48, "items_shifted", 10, "show_splash",
      Severity::error},
     {"keyword_in_number_slot", [](auto& i) { set(i, 12, "\"Center\""); }, 48,
      "keyword_of_other_field", 12, "splash_width", Severity::error},
@@ -223,6 +223,18 @@ TEST(Splashcheck, FindsTheLauncherFromItsSettingsFolderAndFile) {
     EXPECT_EQ(r.base_path, folder.launcher.base_path());
     EXPECT_EQ(r.exit_status(), 0) << listed(r);
   }
+}
+
+// A blank line at the top shifts every item: one finding says so, and
+// names the items it spoils, instead of a finding for each of them.
+TEST(Splashcheck, ShiftedItemsAreOneFinding) {
+  CheckFolder folder(checkable_items());
+  folder.launcher.write("\r\n" + testing::settings_text(checkable_items()));
+  CheckResult r = check_folder(folder);
+  ASSERT_FALSE(r.findings.empty());
+  EXPECT_EQ(r.findings[0].code, "items_shifted") << listed(r);
+  EXPECT_EQ(r.errors(), 1) << listed(r);
+  EXPECT_NE(r.findings[0].message.find("seem shifted by one"), std::string::npos);
 }
 
 TEST(Splashcheck, ShiftIsFoundWhereAValueIsMissing) {

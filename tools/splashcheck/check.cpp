@@ -154,24 +154,53 @@ void fill_used_as(CheckResult& r, const SplashSettings& s) {
   }
 }
 
-// Shifted items: the launcher's own message, then which items it affects.
-void report_shift(CheckResult& r, const SettingsItems& items, const std::vector<int>& wrong_kind) {
-  std::optional<Failure> shifted = shift_failure(items);
-  if (!shifted) return;
-  Finding f = failure_finding(Severity::error, shifted->info());
-  if (!wrong_kind.empty()) {
-    f.message += " Items holding a value of the wrong kind from there:";
-    for (std::size_t i = 0; i < wrong_kind.size(); ++i) {
-      f.message += (i ? ", " : " ") + std::to_string(wrong_kind[i]);
-    }
-    f.message += ".";
+// Shifted items: the launcher's own message.
+void report_shift(CheckResult& r, const SettingsItems& items) {
+  if (std::optional<Failure> shifted = shift_failure(items)) {
+    r.findings.push_back(failure_finding(Severity::error, shifted->info()));
   }
-  r.findings.push_back(std::move(f));
+}
+
+// Past the place where the items shifted, a finding about an item is
+// mostly the shift itself: such findings are told as one, in the shift's
+// finding, which comes first.
+void group_shift(CheckResult& r, const SettingsItems& items) {
+  auto shifted = std::find_if(r.findings.begin(), r.findings.end(),
+                              [](const Finding& f) { return f.code == "items_shifted"; });
+  if (shifted == r.findings.end()) return;
+  Finding shift = *shifted;
+  std::optional<Shift> found = find_shift(items.values);
+  int from = found ? std::min(found->first, shift.item) : shift.item;
+  std::vector<int> affected;
+  std::vector<Finding> kept{shift};
+  for (const Finding& f : r.findings) {
+    if (f.code == "items_shifted") continue;
+    if (f.item >= from && f.code != "too_few_items") {
+      bool listed = std::find(affected.begin(), affected.end(), f.item) != affected.end();
+      if (f.item != shift.item && !listed) affected.push_back(f.item);
+    } else {
+      kept.push_back(f);
+    }
+  }
+  if (!affected.empty()) {
+    std::sort(affected.begin(), affected.end());
+    std::string list;
+    for (std::size_t i = 0; i < affected.size(); ++i) {
+      list += (i ? ", " : "") + std::to_string(affected[i]);
+    }
+    bool one = affected.size() == 1;
+    kept.front().message += std::string(" From there ") + (one ? "item " : "items ") + list +
+                            (one ? " holds what does not fit it" : " hold what does not fit them") +
+                            ", probably for this reason; check again once the items are in "
+                            "place.";
+  }
+  r.findings = std::move(kept);
 }
 
 // Each item's finding says on which line of the file the item starts;
-// shifted items first: the findings after them are mostly its consequences.
-void sort_findings(CheckResult& r, const SettingsItems& items) {
+// shifted items first, with what follows from them.
+void finish_findings(CheckResult& r, const SettingsItems& items) {
+  group_shift(r, items);
   for (Finding& f : r.findings) {
     std::size_t i = static_cast<std::size_t>(f.item - 1);
     if (f.line == 0 && f.item > 0 && i < items.raw.size()) f.line = items.raw[i].line;
@@ -310,7 +339,6 @@ CheckResult run_check(const CheckOptions& options) {
          "Items are separated by commas or line ends; ignored items must be "
          "there too."});
     std::optional<Shift> shift = find_shift(items.values);
-    std::vector<int> shifted_items;
     for (const ItemInfo* field : used_items()) {
       const ItemInfo& f = *field;
       if (f.number > r.item_count) break;
@@ -318,15 +346,14 @@ CheckResult run_check(const CheckOptions& options) {
       auto d = diagnose(f, v);
       if (!d) continue;
       if (shift && f.number >= shift->first && !d->always_error) {
-        shifted_items.push_back(f.number);
         continue;
       }
       r.findings.push_back(item_finding(d->always_error ? Severity::error : Severity::warning,
                                         d->code, f.number, v,
                                         v.describe() + " " + d->explanation + ".", d->hint));
     }
-    report_shift(r, items, shifted_items);
-    sort_findings(r, items);
+    report_shift(r, items);
+    finish_findings(r, items);
     return r;
   }
 
@@ -369,7 +396,6 @@ CheckResult run_check(const CheckOptions& options) {
       corrected = with_item(corrected, f.number, *d->meant);
     }
   }
-  std::vector<int> shifted_items;
   for (const ItemInfo* field : used_items()) {
     const ItemInfo& f = *field;
     const SettingValue& v = items.values[static_cast<std::size_t>(f.number - 1)];
@@ -386,7 +412,6 @@ CheckResult run_check(const CheckOptions& options) {
     // Past the point where the numbering shifted, a value of the wrong kind
     // is the shift itself; it is told once, there.
     if (shift && f.number >= shift->first && !d->always_error && !failed_here) {
-      shifted_items.push_back(f.number);
       continue;
     }
     std::string message = v.describe() + " " + d->explanation + ".";
@@ -413,7 +438,7 @@ CheckResult run_check(const CheckOptions& options) {
     }
     r.findings.push_back(item_finding(severity, d->code, f.number, v, message, d->hint));
   }
-  report_shift(r, items, shifted_items);
+  report_shift(r, items);
 
   // Failures that the mistakes found so far hide: a duration of 0 only
   // fails once show_splash really is True.
@@ -462,7 +487,7 @@ CheckResult run_check(const CheckOptions& options) {
   check_caption(r, outcome);
   r.plan = plan_launch(*r.settings, outcome, setup.program, options.current_dir, r.findings);
 
-  sort_findings(r, items);
+  finish_findings(r, items);
   return r;
 }
 
