@@ -88,21 +88,29 @@ std::string used_as(const ItemInfo& f, const SettingValue& v) {
   return "";
 }
 
+using S = SplashSettings;
+
+// The item a field is read from.
+int item(SettingValue S::*member) { return item_of(member); }
+
 // What the check puts in an item the launcher fails on, to see past it.
-SettingValue stand_in_after_failure(int item) {
-  switch (item) {
-    case 8: return SettingValue::make_number(1);
-    case 10:
+SettingValue stand_in_after_failure(int number) {
+  const ItemInfo& info = item_info(number);
+  auto is = [&info](SettingValue S::*member) { return info.member == member; };
+  if (is(&S::window_state)) return SettingValue::make_number(1);
+  if (is(&S::splash_width)) return SettingValue::make_number(400);
+  if (is(&S::splash_height)) return SettingValue::make_number(300);
+  if (is(&S::duration)) return SettingValue::make_number(5);
+  if (is(&S::text_bar_lines)) return SettingValue::make_number(1);
+  if (is(&S::progress_bar_height)) return SettingValue::make_number(10);
+  switch (info.kind) {
+    case ItemKind::boolean:
       return SettingValue::make_boolean(true);
-    case 12: return SettingValue::make_number(400);
-    case 14: return SettingValue::make_number(300);
-    case 16:
-    case 18: return SettingValue::make_text("Center");
-    case 20: return SettingValue::make_number(5);
-    case 32: return SettingValue::make_number(1);
-    case 40: return SettingValue::make_number(10);
-    case 4:
-    case 6: return SettingValue::make_text("");
+    case ItemKind::keyword_or_number:
+    case ItemKind::keyword:
+      return SettingValue::make_text(info.keywords.front());
+    case ItemKind::text:
+      return SettingValue::make_text("");
     default: return SettingValue::make_number(0);
   }
 }
@@ -243,20 +251,21 @@ void check_splash_size(CheckResult& r, const Outcome& o) {
   std::string size = std::to_string(w) + " x " + std::to_string(h);
   std::string on = std::to_string(screen.width) + " x " + std::to_string(screen.height);
   if (w > screen.width || h > screen.height) {
-    r.findings.push_back({Severity::warning, "splash_larger_than_screen", 12, "splash_width",
-                          std::to_string(w), "The splash is " + size +
-                              " pixels with its bars, larger than the " + on + " screen checked for.",
+    r.findings.push_back({Severity::warning, "splash_larger_than_screen", item(&S::splash_width),
+                          "splash_width", std::to_string(w),
+                          "The splash is " + size + " pixels with its bars, larger than the " + on +
+                              " screen checked for.",
                           "Use --screen to check for another screen."});
   } else if (left < 0 || top < 0 || left + w > screen.width || top + h > screen.height) {
-    r.findings.push_back({Severity::warning, "splash_off_screen", 16, "horizontal_position",
-                          std::to_string(left) + ", " + std::to_string(top),
+    r.findings.push_back({Severity::warning, "splash_off_screen", item(&S::horizontal_position),
+                          "horizontal_position", std::to_string(left) + ", " + std::to_string(top),
                           "The " + size + " splash placed at " + std::to_string(left) + ", " +
                               std::to_string(top) + " lies partly outside the " + on + " screen.",
                           ""});
   }
   if (w == 0 || h == 0) {
-    r.findings.push_back({Severity::warning, "splash_empty", 12, "splash_width", size,
-                          "The splash has no area: " + size + " pixels.", ""});
+    r.findings.push_back({Severity::warning, "splash_empty", item(&S::splash_width), "splash_width",
+                          size, "The splash has no area: " + size + " pixels.", ""});
   }
   const Element& logo = s.at(ElementId::logo);
   if (logo.picture && !logo.stretch && o.picture_failures.empty()) {
@@ -264,8 +273,8 @@ void check_splash_size(CheckResult& r, const Outcome& o) {
     int aw = to_pixels(s.at(ElementId::virsma).rect.width, tpp);
     int ah = to_pixels(r.settings->splash_height.to_number() * 15, tpp);
     if (pw < aw || ph < ah) {
-      r.findings.push_back({Severity::warning, "picture_smaller_than_area", 26, "stretch_picture",
-                            "#FALSE#",
+      r.findings.push_back({Severity::warning, "picture_smaller_than_area",
+                            item(&S::stretch_picture), "stretch_picture", "#FALSE#",
                             "The picture is " + std::to_string(pw) + " x " + std::to_string(ph) +
                                 " pixels and is not stretched, so it leaves part of the " +
                                 std::to_string(aw) + " x " + std::to_string(ah) +
@@ -283,11 +292,11 @@ void check_caption(CheckResult& r, const Outcome& o) {
   if (fit.needed_pixels <= fit.available_pixels) return;
   const SettingValue& caption = r.settings->text_bar_caption;
   r.findings.push_back(item_finding(
-      Severity::warning, "caption_too_long", 30, caption,
+      Severity::warning, "caption_too_long", item(&S::text_bar_caption), caption,
       "The caption needs about " + std::to_string(fit.needed_pixels) +
           " pixels of height at this width, but its text area is " +
           std::to_string(fit.available_pixels) + " pixels high; what does not fit is cut off.",
-      "Set text_bar_lines (item 32) to " + std::to_string(fit.lines_needed) +
+      "Set " + item_label(item(&S::text_bar_lines)) + " to " + std::to_string(fit.lines_needed) +
           " or shorten the caption."));
 }
 

@@ -15,6 +15,7 @@
 namespace splashlaunch::check {
 
 namespace fs = std::filesystem;
+using S = SplashSettings;
 
 std::string show_meaning(int show_command) {
   switch (show_command) {
@@ -56,7 +57,7 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
                                 : "the program is started with a name that does not exist";
   if (name.empty()) {
     findings.push_back(finding(Severity::error, "target_empty", item, name,
-                               "The file to open is empty.", "Write the file's name in item 4."));
+                               "The file to open is empty.", "Write the file's name in " + item_label(item) + "."));
     return;
   }
   if (looks_like_url(name)) {
@@ -83,7 +84,8 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
           (beside ? "; it lies in the program's folder, which \"current\" does not look in"
                   : ", nor in the program's folder") +
           "; started from there, " + consequence + ".",
-      beside ? "Set target_location (item 44) to \"project\" to look in the program's folder."
+      beside ? "Set " + item_label(item_of(&S::target_location)) +
+                   " to \"project\" to look in the program's folder."
              : ""));
 }
 
@@ -98,12 +100,12 @@ void check_program(const std::string& program_name, bool from_folder,
     }
     bool beside = executable(fs::path(program.folder) / program_name);
     findings.push_back(finding(
-        Severity::error, "program_missing", 6, program_name,
+        Severity::error, "program_missing", item_of(&S::shell_program), program_name,
         "There is no program " + splashlaunch::quoted(program_name) +
             " in the absolute folders of PATH, where a name without a folder is looked for; "
             "the launcher fails.",
-        beside ? "It lies in the program's folder: set shell_program_location (item 46) to "
-                 "\"project\"."
+        beside ? "It lies in the program's folder: set " +
+                     item_label(item_of(&S::shell_program_location)) + " to \"project\"."
                : ""));
     return;
   }
@@ -114,15 +116,15 @@ void check_program(const std::string& program_name, bool from_folder,
                          " is looked for from the directory the launcher is started from.");
   }
   if (!path_exists(where)) {
-    findings.push_back(finding(Severity::error, "program_missing", 6, program_name,
+    findings.push_back(finding(Severity::error, "program_missing", item_of(&S::shell_program), program_name,
                                "The program " + splashlaunch::quoted(where.string()) +
                                    " does not exist; the launcher fails.",
                                from_folder ? "Under \"project\" the program is the first part "
-                                             "of item 6, cut before a space, that names a file "
+                                             "of shell_program, cut before a space, that names a file "
                                              "in the program's folder, else the whole item."
                                            : "\"current\" names are used as written."));
   } else if (!executable(where)) {
-    findings.push_back(finding(Severity::error, "program_not_executable", 6, program_name,
+    findings.push_back(finding(Severity::error, "program_not_executable", item_of(&S::shell_program), program_name,
                                "The program " + splashlaunch::quoted(where.string()) +
                                    " is not an executable file; the launcher fails.",
                                "Make it executable (chmod +x)."));
@@ -142,7 +144,7 @@ void check_association(const fs::path& file, const std::string& name,
   std::optional<std::string> application = run_for_output({"xdg-mime", "query", "default", *type});
   if (!application || application->find_first_not_of(" \t\r\n") != std::string::npos) return;
   findings.push_back(finding(
-      Severity::warning, "no_application", 4, name,
+      Severity::warning, "no_application", item_of(&S::target_file), name,
       splashlaunch::quoted(name) + " is of type " + *type +
           ", and no desktop application is set to open that type here (xdg-mime query default " +
           *type +
@@ -193,9 +195,9 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
 
   fs::path current = current_dir.empty() ? fs::current_path() : fs::path(current_dir);
   if (plan.shell_open) {
-    check_file(request.what, 4, true, program, current, plan, findings);
+    check_file(request.what, item_of(&S::target_file), true, program, current, plan, findings);
     if (!find_on_search_path("xdg-open")) {
-      findings.push_back({Severity::warning, "no_file_opener", 48, "launch_mode",
+      findings.push_back({Severity::warning, "no_file_opener", item_of(&S::launch_mode), "launch_mode",
                           "\"without shell\"",
                           "xdg-open, which opens a file with its program, is not installed here "
                           "(or lies in no absolute folder of PATH); on this machine the launcher "
@@ -216,17 +218,18 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   std::size_t before = split_command_line(request.what.substr(0, request.target_at - 1)).size();
   std::size_t pieces = plan.argv.size() - std::min(before, plan.argv.size());
   if (pieces <= 1) {
-    check_file(pieces == 1 ? plan.argv.back() : std::string(), 4, false, program, current, plan,
+    check_file(pieces == 1 ? plan.argv.back() : std::string(), item_of(&S::target_file), false, program, current, plan,
                findings);
   } else {
-    findings.push_back({Severity::warning, "command_line_split", 4, "target_file",
+    findings.push_back({Severity::warning, "command_line_split", item_of(&S::target_file), "target_file",
                         "\"" + settings.target_file.to_text() + "\"",
                         "Under \"current\" the name goes into the command line " +
                             splashlaunch::quoted(request.what) +
                             " as written, and its blanks split it into " + std::to_string(pieces) +
                             " arguments.",
                         "Choose a name without blanks; or, for a file in the program's folder, "
-                        "set target_location (item 44) to \"project\": a name joined to the "
+                        "set " + item_label(item_of(&S::target_location)) +
+                        " to \"project\": a name joined to the "
                         "folder is passed as one path."});
   }
   return plan;
