@@ -63,7 +63,7 @@ Failure value_failure(const SettingValue& v, std::string code, std::string messa
                       std::string hint = {});
 // The same for the value of a field, which names the field's item also when
 // the value was made by the program rather than read.
-Failure value_failure(const SettingValue& v, SettingValue SplashSettings::*member,
-                      std::string code, std::string message, std::string hint = {});
+Failure value_failure(const SettingValue& v, SettingValue SplashSettings::*member, std::string code,
+                      std::string message, std::string hint = {});
 
 }  // namespace splashlaunch

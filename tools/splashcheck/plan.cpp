@@ -57,7 +57,8 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
                                 : "the program is started with a name that does not exist";
   if (name.empty()) {
     findings.push_back(finding(Severity::error, "target_empty", item, name,
-                               "The file to open is empty.", "Write the file's name in " + item_label(item) + "."));
+                               "The file to open is empty.",
+                               "Write the file's name in " + item_label(item) + "."));
     return;
   }
   if (looks_like_url(name)) {
@@ -116,15 +117,17 @@ void check_program(const std::string& program_name, bool from_folder,
                          " is looked for from the directory the launcher is started from.");
   }
   if (!path_exists(where)) {
-    findings.push_back(finding(Severity::error, "program_missing", item_of(&S::shell_program), program_name,
-                               "The program " + splashlaunch::quoted(where.string()) +
-                                   " does not exist; the launcher fails.",
-                               from_folder ? "Under \"project\" the program is the first part "
-                                             "of shell_program, cut before a space, that names a file "
-                                             "in the program's folder, else the whole item."
-                                           : "\"current\" names are used as written."));
+    findings.push_back(
+        finding(Severity::error, "program_missing", item_of(&S::shell_program), program_name,
+                "The program " + splashlaunch::quoted(where.string()) +
+                    " does not exist; the launcher fails.",
+                from_folder ? "Under \"project\" the program is the first part "
+                              "of shell_program, cut before a space, that names a file "
+                              "in the program's folder, else the whole item."
+                            : "\"current\" names are used as written."));
   } else if (!executable(where)) {
-    findings.push_back(finding(Severity::error, "program_not_executable", item_of(&S::shell_program), program_name,
+    findings.push_back(finding(Severity::error, "program_not_executable",
+                               item_of(&S::shell_program), program_name,
                                "The program " + splashlaunch::quoted(where.string()) +
                                    " is not an executable file; the launcher fails.",
                                "Make it executable (chmod +x)."));
@@ -197,8 +200,8 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   if (plan.shell_open) {
     check_file(request.what, item_of(&S::target_file), true, program, current, plan, findings);
     if (!find_on_search_path("xdg-open")) {
-      findings.push_back({Severity::warning, "no_file_opener", item_of(&S::launch_mode), "launch_mode",
-                          "\"without shell\"",
+      findings.push_back({Severity::warning, "no_file_opener", item_of(&S::launch_mode),
+                          "launch_mode", "\"without shell\"",
                           "xdg-open, which opens a file with its program, is not installed here "
                           "(or lies in no absolute folder of PATH); on this machine the launcher "
                           "would fail.",
@@ -218,19 +221,20 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   std::size_t before = split_command_line(request.what.substr(0, request.target_at - 1)).size();
   std::size_t pieces = plan.argv.size() - std::min(before, plan.argv.size());
   if (pieces <= 1) {
-    check_file(pieces == 1 ? plan.argv.back() : std::string(), item_of(&S::target_file), false, program, current, plan,
-               findings);
+    check_file(pieces == 1 ? plan.argv.back() : std::string(), item_of(&S::target_file), false,
+               program, current, plan, findings);
   } else {
-    findings.push_back({Severity::warning, "command_line_split", item_of(&S::target_file), "target_file",
-                        "\"" + settings.target_file.to_text() + "\"",
+    findings.push_back({Severity::warning, "command_line_split", item_of(&S::target_file),
+                        "target_file", "\"" + settings.target_file.to_text() + "\"",
                         "Under \"current\" the name goes into the command line " +
                             splashlaunch::quoted(request.what) +
                             " as written, and its blanks split it into " + std::to_string(pieces) +
                             " arguments.",
                         "Choose a name without blanks; or, for a file in the program's folder, "
-                        "set " + item_label(item_of(&S::target_location)) +
-                        " to \"project\": a name joined to the "
-                        "folder is passed as one path."});
+                        "set " +
+                            item_label(item_of(&S::target_location)) +
+                            " to \"project\": a name joined to the "
+                            "folder is passed as one path."});
   }
   return plan;
 }

@@ -182,8 +182,8 @@ std::optional<std::string> StartedOpener::outcome(std::chrono::milliseconds boun
     return std::nullopt;
   }
   while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
-  std::string message = "Cannot open " + splashlaunch::quoted(file_) + ": " +
-                        opener_failure(status) + ".";
+  std::string message =
+      "Cannot open " + splashlaunch::quoted(file_) + ": " + opener_failure(status) + ".";
   if (WIFEXITED(status)) {
     message += " xdg-open ended with status " + std::to_string(WEXITSTATUS(status));
     message += said.empty() ? std::string(".") : " and said: " + said;
@@ -193,8 +193,8 @@ std::optional<std::string> StartedOpener::outcome(std::chrono::milliseconds boun
         "\nSet an application for this type of file in the desktop's settings, or launch the "
         "file \"with shell\" with a program of your choice.";
   }
-  return format_failure(FailureInfo{"open_failed", item_of(&SplashSettings::target_file), "", "",
-                                    0, 0, message, ""});
+  return format_failure(
+      FailureInfo{"open_failed", item_of(&SplashSettings::target_file), "", "", 0, 0, message, ""});
 }
 
 namespace {
@@ -211,16 +211,16 @@ std::string command_line_what(const std::string& command_line) {
 std::string program_path(const std::string& command_line) {
   std::vector<std::string> argv = split_command_line(command_line);
   if (argv[0].empty()) {
-    throw Failure("The command line " + splashlaunch::quoted(command_line) +
-                      " names no program to run.",
-                  "no_program", program_item());
+    throw Failure(
+        "The command line " + splashlaunch::quoted(command_line) + " names no program to run.",
+        "no_program", program_item());
   }
   std::string path = argv[0];
   if (path.find('/') == std::string::npos) {
     std::optional<std::string> found = find_on_search_path(path);
     if (!found) {
-      throw Failure(command_line_what(command_line) + " cannot be started: " +
-                        splashlaunch::quoted(path) +
+      throw Failure(command_line_what(command_line) +
+                        " cannot be started: " + splashlaunch::quoted(path) +
                         ": there is no such program in the folders of PATH (" + search_path() +
                         "; empty and relative entries are not looked in).",
                     "program_missing", program_item());
@@ -242,9 +242,9 @@ void linux_check_open(const std::string& file) {
               ? std::string()
               : " (looked for in " +
                     splashlaunch::quoted(std::filesystem::current_path(ec).string()) + ")";
-      throw Failure("The file to open, " + splashlaunch::quoted(file) + ", does not exist" +
-                        where + ".",
-                    "target_missing", target_item());
+      throw Failure(
+          "The file to open, " + splashlaunch::quoted(file) + ", does not exist" + where + ".",
+          "target_missing", target_item());
     }
   }
   if (!find_on_search_path("xdg-open")) {
