@@ -274,8 +274,8 @@ SettingsItems type_items(ReadResult raw, const std::string& file_name, const Pla
       const char* form = raw.mark == ByteOrderMark::utf8 ? "UTF-8" : "UTF-16";
       std::size_t number = static_cast<std::size_t>(&item - raw.items.data()) + 1;
       throw item_failure(item, file_name, number, "invalid_encoding",
-                         std::string("It is not valid ") + form + ", though the file begins with a " +
-                             form + " byte-order mark.");
+                         std::string("It is not valid ") + form +
+                             ", though the file begins with a " + form + " byte-order mark.");
     }
   }
 

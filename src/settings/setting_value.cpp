@@ -117,14 +117,15 @@ double SettingValue::to_number() const {
   double ignored = 0;
   if (read_decimal(trimmed(text_), ignored) == Decimal::too_large) {
     throw value_failure(*this, "number_too_large",
-                        describe() + " is too large for a number (the largest is about 1.8 "
-                                     "followed by 308 digits).");
+                        describe() +
+                            " is too large for a number (the largest is about 1.8 "
+                            "followed by 308 digits).");
   }
   bool keywords_too =
       origin_.item > 0 && item_info(origin_.item).kind == ItemKind::keyword_or_number;
-  throw value_failure(*this, "not_a_number",
-                      describe() + (keywords_too ? " is not a keyword or a number."
-                                                 : " is not a number."));
+  throw value_failure(
+      *this, "not_a_number",
+      describe() + (keywords_too ? " is not a keyword or a number." : " is not a number."));
 }
 
 std::optional<double> SettingValue::number_if_any() const {

@@ -1,8 +1,8 @@
 #include <malloc.h>
 
+#include "app/program.h"
 #include "platform/linux/input_file.h"
 #include "platform/linux/linux_platform.h"
-#include "app/program.h"
 
 int main() {
   splashlaunch::make_standard_descriptors_valid();

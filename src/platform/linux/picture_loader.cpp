@@ -93,7 +93,7 @@ std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
                                                       PixelSize visible) {
   std::variant<int, FileProblem> opened = open_regular_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
-    throw Failure(file_problem_message(picture_file_role, path, *problem));
+    throw Failure(file_problem_message(picture_file_role, path, *problem), "picture_unreadable");
   }
   File file(::fdopen(std::get<int>(opened), "rb"));
   if (!file) {

@@ -158,7 +158,7 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
   IWICImagingFactory* wic = factory();
   std::variant<HANDLE, FileProblem> opened = open_regular_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
-    throw Failure(file_problem_message(picture_file_role, path, *problem));
+    throw Failure(file_problem_message(picture_file_role, path, *problem), "picture_unreadable");
   }
   // The decoder reads through the handle until the pixels are copied out
   // at the end, which is when it is closed.

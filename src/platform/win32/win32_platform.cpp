@@ -10,10 +10,10 @@
 
 #include "app/failure.h"
 #include "platform/win32/input_file.h"
-#include "settings/items.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/wic_picture.h"
 #include "platform/win32/wide_text.h"
+#include "settings/items.h"
 
 namespace splashlaunch {
 namespace {
@@ -216,10 +216,10 @@ void Win32Platform::check_command_line(const std::string& command_line) {
     } while (!there && end != std::wstring::npos);
   }
   if (!there) {
-    throw Failure("Cannot start the command line " + quoted(command_line) +
-                      ", made from shell_program and target_file: " +
-                      system_reason(ERROR_FILE_NOT_FOUND),
-                  "program_missing", program_item());
+    throw Failure(
+        "Cannot start the command line " + quoted(command_line) +
+            ", made from shell_program and target_file: " + system_reason(ERROR_FILE_NOT_FOUND),
+        "program_missing", program_item());
   }
 }
 
@@ -259,8 +259,7 @@ void Win32Platform::start_command_line(const std::string& command_line, int show
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     throw Failure("Cannot start the command line " + quoted(command_line) +
-                      ", made from shell_program and target_file: " +
-                      system_reason(GetLastError()),
+                      ", made from shell_program and target_file: " + system_reason(GetLastError()),
                   "start_failed", program_item());
   }
   CloseHandle(process.hThread);
