@@ -1,6 +1,5 @@
 #include "settings/splash_settings.h"
 
-#include <filesystem>
 
 #include "app/failure.h"
 #include "settings/items.h"
@@ -55,21 +54,22 @@ SplashSettings settings_from_items(const SettingsItems& items) {
 
 SplashSettings read_settings(const std::string& base_path, const Platform& platform) {
   std::string path = settings_file(base_path, platform.path_separator());
-  // The program as it is installed, not yet copied under a launcher's name.
-  std::string name = file_leaf(base_path);
-  std::string folder = settings_folder(base_path);
-  std::error_code ec;
-  if (name == "splashlaunch" &&
-      !std::filesystem::is_directory(std::u8string(folder.begin(), folder.end()), ec)) {
-    throw Failure(FailureInfo{
-        "launcher_itself", 0, "", "", 0, 0,
-        "This is splashlaunch itself. It is meant to be copied under the name of the launcher "
-        "it is to be, NAME, beside a folder \"NAME content\" that holds the settings file "
-        "QRS.dat and the picture splash.jpg; it found no folder " +
-            splashlaunch::quoted(folder) + ".",
-        "\"splashcheck --new NAME\" makes such a launcher and its folder to start from."});
+  SettingsItems items;
+  try {
+    items = read_settings_items(path, settings_item_count, platform);
+  } catch (const Failure& failure) {
+    // The program as it is installed, not yet copied under a launcher's name.
+    if (failure.info().code == "no_settings_folder" && file_leaf(base_path) == "splashlaunch") {
+      throw Failure(FailureInfo{
+          "launcher_itself", 0, "", "", 0, 0,
+          "This is splashlaunch itself. It is meant to be copied under the name of the launcher "
+          "it is to be, NAME, beside a folder \"NAME content\" that holds the settings file "
+          "QRS.dat and the picture splash.jpg; it found no folder " +
+              splashlaunch::quoted(settings_folder(base_path)) + ".",
+          "\"splashcheck --new NAME\" makes such a launcher and its folder to start from."});
+    }
+    throw;
   }
-  SettingsItems items = read_settings_items(path, settings_item_count, platform);
   std::optional<Failure> shifted = shift_failure(items);
   if (items.values.size() < static_cast<std::size_t>(settings_item_count)) {
     std::size_t found = items.values.size();
