@@ -207,9 +207,19 @@ class Layouter {
     for (std::size_t i = 0; i < n; ++i) p.fonts[i] = font_for(p, i);
 
     p.breaks.assign(n, LINEBREAK_NOBREAK);
-    static_assert(sizeof(utf32_t) == sizeof(char32_t));
-    t_.set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(p.text.data()), n, nullptr,
-                            p.breaks.data());
+    std::vector<utf32_t> for_breaks(p.text.begin(), p.text.end());
+    for (utf32_t& c : for_breaks) c = breakable(c);
+    t_.set_linebreaks_utf32(for_breaks.data(), n, nullptr, p.breaks.data());
+  }
+
+  // Debian's libunibreak (1.1) aborts on two kinds of character: U+FFFF,
+  // which it takes for the end of the text, and the regional indicators of
+  // flags, which are newer than it. It is given a stand-in that breaks as
+  // they do for a caption: only at a space, as a letter.
+  static utf32_t breakable(char32_t c) {
+    if (c == 0xFFFF) return 0xFFFD;
+    if (c >= 0x1F1E6 && c <= 0x1F1FF) return 'A';
+    return c;
   }
 
   bool has(const ChosenFont& font, char32_t c) const {
