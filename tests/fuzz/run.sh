@@ -52,7 +52,11 @@ run() {
       "${parallel[@]}" "$@" \
       "$build/corpus/$corpus" "$build/seeds/$corpus" >"$log" 2>&1; then
     echo "FINDING in $target (log: $log):"
-    grep -E "^==[0-9]+==ERROR|runtime error|finding:|Test unit written to|SUMMARY" "$log" | head -n 20
+    # The report from its first line ("ERROR", or libFuzzer's "== ERROR")
+    # with its stack, so a run whose log is gone still shows where it broke.
+    report=$(sed -n -E '/^==[0-9]+== ?ERROR|runtime error|^terminate called/,$p' "$log" |
+      grep -v -E "^(#[0-9]+\s+(NEW|REDUCE|pulse|RELOAD|INITED)|\s*$)")
+    if [[ -n $report ]]; then head -n 60 <<<"$report"; else tail -n 30 "$log"; fi
     status=1
   else
     grep -E "stat::number_of_executed_units|cov:" "$log" | tail -n 2
