@@ -111,11 +111,19 @@ class WineCase(unittest.TestCase):
         # Wine's helper processes hold a connection to the display, so Xvfb
         # never resets between tests; starting them here keeps the first
         # test from paying for it.
-        wine("cmd", "/c", "exit", "0", env={**os.environ, **cls.display.env()})
+        cls.wine("cmd", "/c", "exit", "0")
 
     @classmethod
     def tearDownClass(cls):
         cls.display.close()
+
+    @classmethod
+    def wine(cls, *args, **kwargs):
+        """A Wine program on this class's display. Every one gets it, even a
+        console one: whichever program finds Wine's desktop process gone
+        starts a new one, and a desktop started without a display leaves
+        every later window unseen."""
+        return wine(*args, env={**os.environ, **cls.display.env()}, **kwargs)
 
     def launcher(self, items, **kwargs):
         l = WinLauncher(items, **kwargs)
@@ -134,7 +142,10 @@ class WineCase(unittest.TestCase):
             if r.stdout.split():
                 return r.stdout.split()[0]
             time.sleep(0.1)
-        self.fail("no window titled %r appeared" % title)
+        shown = self.display.xdotool("search", "--onlyvisible", "--name", ".", check=False)
+        names = [self.display.xdotool("getwindowname", w, check=False).stdout.strip()
+                 for w in shown.stdout.split()]
+        self.fail("no window titled %r appeared; the visible windows: %r" % (title, names))
 
     def wait_for_pixel(self, x, y, colour, timeout=10):
         deadline = time.monotonic() + timeout
@@ -234,9 +245,9 @@ class LaunchAtOnce(WineCase):
         self.addCleanup(shutil.rmtree, opener_dir, True)
         opener = Recorder(os.path.join(opener_dir, "opener.exe"))
         command = '"%s" "%%1"' % windows_path(os.path.join(opener_dir, "opener.exe"))
-        wine("reg", "add", r"HKCR\.slrec", "/ve", "/d", "splashlaunch.slrec", "/f", check=True)
-        wine("reg", "add", r"HKCR\splashlaunch.slrec\shell\open\command", "/ve", "/d", command,
-             "/f", check=True)
+        self.wine("reg", "add", r"HKCR\.slrec", "/ve", "/d", "splashlaunch.slrec", "/f", check=True)
+        self.wine("reg", "add", r"HKCR\splashlaunch.slrec\shell\open\command", "/ve", "/d", command,
+                  "/f", check=True)
 
         l = self.launcher({**NO_SPLASH, 48: '"without shell"', 44: '"project"',
                            4: '"notes.slrec"'})

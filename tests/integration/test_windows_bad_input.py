@@ -15,7 +15,7 @@ import unittest
 from harness import settings_text, DEFAULT_ITEMS
 from test_bad_input import (ONE_LINE_47, PICTURE, QRS, fifo, folder_a_file, png_bomb, remove,
                             run_all, symlink_loop, truncate, utf16, write)
-from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path, wine
+from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path
 
 BASE = {**DEFAULT_ITEMS, **RUN_VIEWER, 20: "2"}
 
@@ -128,7 +128,7 @@ class Faults(WineCase):
         l, proc, _ = self.start_splash({20: "30"})
         # Without /f taskkill posts WM_CLOSE, as the task manager's "close"
         # and another program asking the window to go do.
-        wine("taskkill", "/im", "start.exe", check=True)
+        self.wine("taskkill", "/im", "start.exe", check=True)
         status, err = self.finish(proc)
         self.assertEqual(status, 0, err)
         self.assertEqual(l.viewer.runs(), [])
