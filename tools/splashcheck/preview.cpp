@@ -89,7 +89,11 @@ void draw_outlines(PixelImage& frame, const Scene& scene) {
 void write_preview(const Scene& scene, bool outline, const std::string& png_path) {
   PixelImage frame = paint(scene);
   if (outline) draw_outlines(frame, scene);
-  write_png_file(frame, png_path);
+  if (png_path == "-") {
+    write_png_stream(frame, stdout, "for standard output");
+  } else {
+    write_png_file(frame, png_path);
+  }
 }
 
 CaptionFit measure_caption(const Scene& scene) {

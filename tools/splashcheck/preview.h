@@ -10,7 +10,8 @@ namespace splashlaunch::check {
 
 // Writes `scene` as the launcher's window shows it to `png_path`; with
 // `outline` each visible element's rectangle is drawn over it, labelled
-// with its name. Throws Failure when the file cannot be written.
+// with the role it plays. `png_path` "-" is standard output. Throws Failure
+// when the file cannot be written.
 void write_preview(const Scene& scene, bool outline, const std::string& png_path);
 
 struct CaptionFit {

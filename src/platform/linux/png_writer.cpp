@@ -9,8 +9,13 @@
 
 namespace splashlaunch {
 
-void write_png_file(const PixelImage& image, const std::string& path) {
-  if (!image.valid()) throw Failure("The picture " + quoted(path) + " has no pixels to write.");
+namespace {
+
+// Writes through `write`, one of libpng's simplified writers; `name` names
+// the output in messages.
+template <typename Write>
+void write_png(const PixelImage& image, const std::string& name, Write write) {
+  if (!image.valid()) throw Failure("The picture " + name + " has no pixels to write.");
   // libpng's simplified interface, from rows of bytes in R, G, B(, A) order,
   // alpha not premultiplied.
   int channels = image.alpha() ? 4 : 3;
@@ -36,11 +41,25 @@ void write_png_file(const PixelImage& image, const std::string& path) {
   png.width = static_cast<png_uint_32>(image.width());
   png.height = static_cast<png_uint_32>(image.height());
   png.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr)) {
+  if (!write(&png, bytes.data())) {
     std::string why = png.message;
     png_image_free(&png);
-    throw Failure("The picture " + quoted(path) + " could not be written: " + why + ".");
+    throw Failure("The picture " + name + " could not be written: " + why + ".");
   }
+}
+
+}  // namespace
+
+void write_png_file(const PixelImage& image, const std::string& path) {
+  write_png(image, quoted(path), [&](png_image* png, const void* bytes) {
+    return png_image_write_to_file(png, path.c_str(), 0, bytes, 0, nullptr);
+  });
+}
+
+void write_png_stream(const PixelImage& image, std::FILE* out, const std::string& name) {
+  write_png(image, name, [&](png_image* png, const void* bytes) {
+    return png_image_write_to_stdio(png, out, 0, bytes, 0, nullptr) && std::fflush(out) == 0;
+  });
 }
 
 }  // namespace splashlaunch
