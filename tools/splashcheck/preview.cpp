@@ -1,9 +1,11 @@
 #include "preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/failure.h"
+#include "label_layout.h"
 #include "platform/linux/png_writer.h"
 #include "platform/linux/scene_painter.h"
 #include "text/caption.h"
@@ -45,6 +47,22 @@ void dashed_outline(PixelImage& frame, int x, int y, int w, int h, int phase, Co
   for (int i = h - 2; i >= 1 && w > 1; --i) dot(x, y + i);
 }
 
+// A dotted line from a label that had to go elsewhere to its element,
+// straight across where the two face each other.
+void leader(PixelImage& frame, const Box& label, const Box& element, Colour colour) {
+  int left = std::max(label.x, element.x), right = std::min(label.right(), element.right());
+  int top = std::max(label.y, element.y), bottom = std::min(label.bottom(), element.bottom());
+  if (left < right && (label.bottom() < element.y || element.bottom() < label.y)) {
+    int x = (left + right) / 2;
+    int from = std::min(label.bottom(), element.bottom()), to = std::max(label.y, element.y);
+    for (int y = from; y < to; y += 2) fill_pixels(frame, x, y, 1, 1, colour);
+  } else if (top < bottom && (label.right() < element.x || element.right() < label.x)) {
+    int y = (top + bottom) / 2;
+    int from = std::min(label.right(), element.right()), to = std::max(label.x, element.x);
+    for (int x = from; x < to; x += 2) fill_pixels(frame, x, y, 1, 1, colour);
+  }
+}
+
 void draw_outlines(PixelImage& frame, const Scene& scene) {
   double tpp = scene.twips_per_pixel > 0 ? scene.twips_per_pixel : 15;
   CaptionRequest label;
@@ -53,34 +71,34 @@ void draw_outlines(PixelImage& frame, const Scene& scene) {
   label.pixel_size = 7 * 96.0 / 72;
   label.width = frame.width();
 
-  // Labels at one corner go side by side, so that even a bar a few pixels
-  // high shows all of its names.
-  struct Corner {
-    int x, y, used;
+  struct Named {
+    int index;
+    TextExtent text;
   };
-  std::vector<Corner> corners;
-  for (int i = element_count - 1; i >= 0; --i) {
+  std::vector<Named> named;
+  std::vector<LabelRequest> requests;
+  for (int i = 0; i < element_count; ++i) {
     const Element& e = scene.elements[static_cast<std::size_t>(i)];
     if (!e.visible) continue;
-    int x = to_pixels(e.rect.left, tpp), y = to_pixels(e.rect.top, tpp);
-    int w = to_pixels(e.rect.width, tpp), h = to_pixels(e.rect.height, tpp);
-    Colour colour = outline_colours[i];
-    dashed_outline(frame, x, y, w, h, i, colour);
-
-    label.text = e.name;
+    Box box{to_pixels(e.rect.left, tpp), to_pixels(e.rect.top, tpp),
+            to_pixels(e.rect.width, tpp), to_pixels(e.rect.height, tpp)};
+    dashed_outline(frame, box.x, box.y, box.width, box.height, i, outline_colours[i]);
+    label.text = element_role(static_cast<ElementId>(i));
     TextExtent size = splashlaunch::measure_caption(label);
-    Corner* corner = nullptr;
-    for (Corner& k : corners) {
-      if (k.x == x && k.y == y) corner = &k;
-    }
-    if (!corner) corner = &corners.emplace_back(Corner{x, y, 0});
-    int lx = x + 1 + corner->used, ly = y + 1;
-    corner->used += size.width + 6;
-    fill_pixels(frame, lx, ly, size.width + 4, size.height, colour);
+    named.push_back({i, size});
+    requests.push_back({box, size.width + 4, size.height, e.kind == ElementKind::text});
+  }
+  std::vector<Box> places = place_labels(requests, frame.width(), frame.height());
+  for (std::size_t k = 0; k < named.size(); ++k) {
+    const Box& at = places[k];
+    Colour colour = outline_colours[named[k].index];
+    leader(frame, at, requests[k].element, colour);
+    fill_pixels(frame, at.x, at.y, at.width, at.height, colour);
     CaptionRequest r = label;
-    r.width = r.mask_width = size.width;
-    r.height = r.mask_height = size.height;
-    blend_mask(frame, render_caption(r), lx + 2, ly, 0xFFFFFF);
+    r.text = element_role(static_cast<ElementId>(named[k].index));
+    r.width = r.mask_width = named[k].text.width;
+    r.height = r.mask_height = named[k].text.height;
+    blend_mask(frame, render_caption(r), at.x + 2, at.y, 0xFFFFFF);
   }
 }
 
