@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_folder.h"
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
   std::string out = (good.launcher.root() / "stdout").string();
   for (const char* version : {"--version", "-V"}) {
     expect(run({splashcheck, version}, out) == 0, std::string(version) + " exits 0");
-    expect(file_text(out).rfind("splashcheck ", 0) == 0, std::string(version) + " says the version");
+    expect(file_text(out).rfind("splashcheck ", 0) == 0,
+           std::string(version) + " says the version");
   }
 
   // The preview on standard output, the report on standard error.
@@ -107,11 +108,12 @@ int main(int argc, char** argv) {
 
   // A new folder: passes the check; a second one over it writes nothing.
   std::string made = (good.launcher.root() / "made" / "My Launcher").string();
-  expect(run({splashcheck, "--new", made, "--run", "cat", "--caption", "Grüße",
-              "--progress-bar", "--size", "320x200"}) == 0,
+  expect(run({splashcheck, "--new", made, "--run", "cat", "--caption", "Grüße", "--progress-bar",
+              "--size", "320x200"}) == 0,
          "--new exits 0: the folder it writes passes the check");
   expect(run({splashcheck, from, made}) == 0, "the new folder checks with exit 0");
-  std::string settings = (good.launcher.root() / "made" / "My Launcher content" / "QRS.dat").string();
+  std::string settings =
+      (good.launcher.root() / "made" / "My Launcher content" / "QRS.dat").string();
   std::string before = file_text(settings);
   expect(run({splashcheck, "--new", made, "--duration", "9"}) == 3,
          "--new over an existing folder exits 3");

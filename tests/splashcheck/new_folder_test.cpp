@@ -28,8 +28,8 @@ using S = SplashSettings;
 
 // A folder of the test's own, gone afterwards.
 struct Scratch {
-  fs::path root = fs::temp_directory_path() /
-                  ("splashcheck-new-" + std::to_string(std::random_device{}()));
+  fs::path root =
+      fs::temp_directory_path() / ("splashcheck-new-" + std::to_string(std::random_device{}()));
   Scratch() { fs::create_directories(root); }
   ~Scratch() {
     std::error_code ec;
@@ -49,7 +49,8 @@ TEST(Arguments, Accepted) {
       {{"-V"}, [](const Options& o) { EXPECT_EQ(o.action, Options::Action::version); }},
       {{"--version"}, [](const Options& o) { EXPECT_EQ(o.action, Options::Action::version); }},
       {{"-h"}, [](const Options& o) { EXPECT_EQ(o.action, Options::Action::help); }},
-      {{"dir/start", "--help"}, [](const Options& o) { EXPECT_EQ(o.action, Options::Action::help); }},
+      {{"dir/start", "--help"},
+       [](const Options& o) { EXPECT_EQ(o.action, Options::Action::help); }},
       {{"--preview", "-", "dir/start"},
        [](const Options& o) {
          EXPECT_EQ(o.preview, "-");
@@ -69,8 +70,8 @@ TEST(Arguments, Accepted) {
          EXPECT_EQ(o.made.height, 300);
          EXPECT_FALSE(o.made.caption || o.made.open || o.made.run || o.made.copy_launcher);
        }},
-      {{"--size=640X400", "--new=x/y", "--duration", "7", "--caption", "Hi & bye",
-        "--progress-bar", "--run", "viewer --full", "--copy-launcher"},
+      {{"--size=640X400", "--new=x/y", "--duration", "7", "--caption", "Hi & bye", "--progress-bar",
+        "--run", "viewer --full", "--copy-launcher"},
        [](const Options& o) {
          EXPECT_EQ(o.made.width, 640);
          EXPECT_EQ(o.made.height, 400);
@@ -81,8 +82,8 @@ TEST(Arguments, Accepted) {
          EXPECT_TRUE(o.made.copy_launcher);
          EXPECT_FALSE(o.made.launcher);
        }},
-      {{"--new", "x/y", "--copy-launcher=/opt/splashlaunch", "--open", "manual.html",
-        "--screen", "800x600"},
+      {{"--new", "x/y", "--copy-launcher=/opt/splashlaunch", "--open", "manual.html", "--screen",
+        "800x600"},
        [](const Options& o) {
          EXPECT_EQ(o.made.launcher, "/opt/splashlaunch");
          EXPECT_EQ(o.made.open, "manual.html");
@@ -142,7 +143,7 @@ TEST(Arguments, HelpHasOneLineAnOption) {
     if (line.rfind("  -", 0) != 0 || dash == std::string::npos) continue;
     std::string option = line.substr(dash, line.find_first_of(" =[", dash) - dash);
     ++lines[option];
-    EXPECT_LE(line.size(), 100u) << line;
+    EXPECT_LE(line.size(), 80u) << line;
   }
   for (const char* option : {"--json", "--preview", "--frame", "--outline", "--screen", "--dpi",
                              "--from", "--help", "--version", "--new", "--size", "--duration",
@@ -170,7 +171,8 @@ std::string file_text(const fs::path& path) {
 }
 
 TEST(Template, LabelsAndLayoutAreThoseOfTheDemo) {
-  std::string demo = file_text(fs::path(SPLASHLAUNCH_SOURCE_DIR) / "examples/demo/start content/QRS.dat");
+  std::string demo =
+      file_text(fs::path(SPLASHLAUNCH_SOURCE_DIR) / "examples/demo/start content/QRS.dat");
   NewFolderOptions o;
   o.program = "/x/start";
   std::string made = template_settings("start", template_values(o, new_launcher(o.program)));
@@ -334,7 +336,8 @@ TEST(NewFolder, WrittenFolderPassesTheCheck) {
   check.current_dir = s.root.string();
   CheckResult r = run_check(check);
   EXPECT_EQ(r.exit_status(), 0);
-  for (const Finding& finding : r.findings) ADD_FAILURE() << finding.code << ": " << finding.message;
+  for (const Finding& finding : r.findings)
+    ADD_FAILURE() << finding.code << ": " << finding.message;
 }
 
 TEST(NewFolder, NeverOverwrites) {
@@ -402,14 +405,22 @@ TEST(Labels, NeitherOverlapNorLeaveTheImage) {
   };
   // Window 400 x 340: picture, text bar with its line and caption, track
   // and bar, frame and surface, as the layout makes them.
-  std::vector<Box> full = {{0, 0, 400, 300},  {0, 300, 400, 30}, {4, 306, 392, 20},
-                           {0, 300, 400, 2},  {0, 330, 400, 10}, {0, 330, 80, 10},
+  std::vector<Box> full = {{0, 0, 400, 300}, {0, 300, 400, 30}, {4, 306, 392, 20},
+                           {0, 300, 400, 2}, {0, 330, 400, 10}, {0, 330, 80, 10},
                            {0, 0, 400, 340}, {0, 0, 400, 340}};
   const Case cases[] = {
       {"every element", 400, 340, full},
-      {"a thin splash", 400, 60,
-       {{0, 0, 400, 40}, {0, 40, 400, 17}, {2, 42, 396, 14}, {0, 40, 400, 1}, {0, 57, 400, 3},
-        {0, 57, 5, 3}, {0, 0, 400, 60}, {0, 0, 400, 60}}},
+      {"a thin splash",
+       400,
+       60,
+       {{0, 0, 400, 40},
+        {0, 40, 400, 17},
+        {2, 42, 396, 14},
+        {0, 40, 400, 1},
+        {0, 57, 400, 3},
+        {0, 57, 5, 3},
+        {0, 0, 400, 60},
+        {0, 0, 400, 60}}},
       {"picture only", 200, 100, {{0, 0, 200, 100}, {0, 0, 200, 100}, {0, 0, 200, 100}}},
   };
   for (const Case& c : cases) {
@@ -438,9 +449,9 @@ TEST(Labels, CaptionLabelKeepsOffTheText) {
 TEST(Labels, RolesInPlainWords) {
   std::set<std::string> roles;
   for (int i = 0; i < element_count; ++i) roles.insert(element_role(static_cast<ElementId>(i)));
-  EXPECT_EQ(roles, (std::set<std::string>{"picture", "text bar", "caption", "accent line",
-                                          "progress track", "progress bar", "frame",
-                                          "click surface"}));
+  EXPECT_EQ(roles,
+            (std::set<std::string>{"picture", "text bar", "caption", "accent line",
+                                   "progress track", "progress bar", "frame", "click surface"}));
 }
 
 }  // namespace

@@ -97,14 +97,22 @@ std::vector<Box> place_labels(const std::vector<LabelRequest>& labels, int image
 
 const char* element_role(ElementId id) {
   switch (id) {
-    case ElementId::logo: return "picture";
-    case ElementId::text_bar_background: return "text bar";
-    case ElementId::tekst_bar_text: return "caption";
-    case ElementId::text_bar_line: return "accent line";
-    case ElementId::apaksa: return "progress track";
-    case ElementId::progress: return "progress bar";
-    case ElementId::logo_malas: return "frame";
-    case ElementId::virsma: return "click surface";
+    case ElementId::logo:
+      return "picture";
+    case ElementId::text_bar_background:
+      return "text bar";
+    case ElementId::tekst_bar_text:
+      return "caption";
+    case ElementId::text_bar_line:
+      return "accent line";
+    case ElementId::apaksa:
+      return "progress track";
+    case ElementId::progress:
+      return "progress bar";
+    case ElementId::logo_malas:
+      return "frame";
+    case ElementId::virsma:
+      return "click surface";
   }
   return "element";
 }

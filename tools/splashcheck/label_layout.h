@@ -18,7 +18,7 @@ struct Box {
 bool overlap(const Box& a, const Box& b);
 
 struct LabelRequest {
-  Box element;               // the element's rectangle
+  Box element;                // the element's rectangle
   int width = 0, height = 0;  // the label's
   // A label on a caption hides the very text it names; elsewhere a label
   // inside its own element is the clearest place.

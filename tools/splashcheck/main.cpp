@@ -9,6 +9,7 @@
 
 #include "app/failure.h"
 #include "check.h"
+#include "launcher_program.h"
 #include "new_folder.h"
 #include "options.h"
 #include "platform/linux/input_file.h"
@@ -97,7 +98,8 @@ int make_new_folder(const Options& o) {
     sc::write_text_report(std::cout, r);
   }
   if (!o.made.copy_launcher) {
-    std::cout << "Copy splashlaunch in as " << splashlaunch::quoted(folder.launcher.name)
+    std::cout << "Copy splashlaunch in as "
+              << splashlaunch::quoted(sc::launcher_file_name(folder.launcher.name))
               << " (or use --copy-launcher) to try it.\n";
   }
   return r.exit_status();

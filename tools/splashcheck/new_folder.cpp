@@ -83,8 +83,8 @@ Written write_new_folder(const NewFolder& folder) {
     for (const PlannedFile& file : folder.files) {
       for (const fs::path& missing : missing_folders(utf8_path(file.path).parent_path())) {
         if (!fs::create_directory(missing, ec) && ec) {
-          throw Failure("The folder " + quoted(utf8_name(missing)) + " could not be made: " +
-                        ec.message() + ".");
+          throw Failure("The folder " + quoted(utf8_name(missing)) +
+                        " could not be made: " + ec.message() + ".");
         }
         done.folders_made.push_back(utf8_name(missing));
       }

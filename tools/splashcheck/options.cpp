@@ -17,24 +17,24 @@ const char* const usage_text =
     "\n"
     "Options:\n"
     "  --json             print the items, the findings and the launch as JSON\n"
-    "  --preview OUT.png  draw the splash's first frame as the launcher draws it (- for stdout)\n"
+    "  --preview OUT.png  draw the first frame as the launcher draws it; - for stdout\n"
     "  --frame N          draw the frame after N ticks (seconds) instead\n"
-    "  --outline          outline each element over the preview and name its role\n"
+    "  --outline          outline each element over the preview, named by its role\n"
     "  --screen WxH       lay the splash out for this screen (default 1920x1080)\n"
     "  --dpi N            and this many dots per inch (default 96)\n"
-    "  --from DIR         look for \"current\" names as if started from DIR (default: here)\n"
+    "  --from DIR         look for \"current\" names as if started from DIR\n"
     "  -h, --help         show this help\n"
     "  -V, --version      show the version\n"
     "\n"
-    "A new launcher folder (never overwrites a file; makes DIR when it is missing):\n"
-    "  --new DIR/NAME     write \"NAME content\" (QRS.dat, splash.jpg) and readme.txt in DIR\n"
-    "  --size WxH         the splash picture's size in pixels (default 480x300)\n"
-    "  --duration N       seconds the splash shows before the launch (default 3)\n"
-    "  --caption TEXT     a text bar below the picture with TEXT, shown as written\n"
+    "A new launcher folder (DIR is made when missing; no file is overwritten):\n"
+    "  --new DIR/NAME     write \"NAME content\" and readme.txt in DIR, then check\n"
+    "  --size WxH         the picture's size in pixels (default 480x300)\n"
+    "  --duration N       seconds before the launch (default 3)\n"
+    "  --caption TEXT     a text bar with TEXT below the picture, shown as written\n"
     "  --progress-bar     a progress bar at the bottom\n"
-    "  --open FILE        open FILE (beside the launcher unless absolute), not readme.txt\n"
+    "  --open FILE        open FILE (beside the launcher unless absolute)\n"
     "  --run PROGRAM      run PROGRAM with readme.txt instead of opening it\n"
-    "  --copy-launcher[=PATH]  copy splashlaunch (found beside splashcheck, or installed) in as NAME\n"
+    "  --copy-launcher[=PATH]  copy the launcher program in as NAME\n"
     "\n"
     "Exit status:\n"
     "  0   no problems found (with --new: in the folder just written)\n"
@@ -61,8 +61,9 @@ int whole_number(const std::string& option, const std::string& text, int low, in
 std::string quotable(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " needs a value that is not empty");
   if (text.find('"') != std::string::npos) {
-    throw UsageError(option + " cannot hold a double quote (\"): the settings file has no way to "
-                              "write one inside a value");
+    throw UsageError(option +
+                     " cannot hold a double quote (\"): the settings file has no way to "
+                     "write one inside a value");
   }
   return text;
 }
@@ -182,8 +183,9 @@ Options parse_arguments(const std::vector<std::string>& args) {
     if (check_only) throw UsageError(*check_only + " is for checking, not for --new");
     if (target) throw UsageError("--new takes DIR/NAME, and nothing else to check");
     if (o.made.open && o.made.run) {
-      throw UsageError("--open and --run exclude each other: a launcher opens a file or runs a "
-                       "program with one");
+      throw UsageError(
+          "--open and --run exclude each other: a launcher opens a file or runs a "
+          "program with one");
     }
     return o;
   }

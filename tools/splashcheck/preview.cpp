@@ -80,8 +80,8 @@ void draw_outlines(PixelImage& frame, const Scene& scene) {
   for (int i = 0; i < element_count; ++i) {
     const Element& e = scene.elements[static_cast<std::size_t>(i)];
     if (!e.visible) continue;
-    Box box{to_pixels(e.rect.left, tpp), to_pixels(e.rect.top, tpp),
-            to_pixels(e.rect.width, tpp), to_pixels(e.rect.height, tpp)};
+    Box box{to_pixels(e.rect.left, tpp), to_pixels(e.rect.top, tpp), to_pixels(e.rect.width, tpp),
+            to_pixels(e.rect.height, tpp)};
     dashed_outline(frame, box.x, box.y, box.width, box.height, i, outline_colours[i]);
     label.text = element_role(static_cast<ElementId>(i));
     TextExtent size = splashlaunch::measure_caption(label);

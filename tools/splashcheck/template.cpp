@@ -28,17 +28,22 @@ constexpr double accent_colour = 6214644;
 constexpr double progress_colour = 16099647;
 
 bool is_ascii(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // As it stands in the file: text in double quotes, numbers plainly,
 // Booleans with their hashes.
 std::string written(const SettingValue& v) {
   switch (v.kind()) {
-    case SettingValue::Kind::empty: return "";
-    case SettingValue::Kind::boolean: return v.boolean() ? "#TRUE#" : "#FALSE#";
-    case SettingValue::Kind::number: return format_number(v.number());
-    case SettingValue::Kind::text: return "\"" + v.text() + "\"";
+    case SettingValue::Kind::empty:
+      return "";
+    case SettingValue::Kind::boolean:
+      return v.boolean() ? "#TRUE#" : "#FALSE#";
+    case SettingValue::Kind::number:
+      return format_number(v.number());
+    case SettingValue::Kind::text:
+      return "\"" + v.text() + "\"";
   }
   return "";
 }
@@ -73,18 +78,30 @@ bool has_folder(const std::string& name) {
 // Five by seven dots for the digits and the "x" of "480 x 300".
 const char* glyph(char c) {
   switch (c) {
-    case '0': return "01110100011001110101110011000101110";
-    case '1': return "00100011000010000100001000010001110";
-    case '2': return "01110100010000100010001000100011111";
-    case '3': return "11111000100010000010000011000101110";
-    case '4': return "00010001100101010010111110001000010";
-    case '5': return "11111100001111000001000011000101110";
-    case '6': return "00110010001000011110100011000101110";
-    case '7': return "11111000010001000100010000100001000";
-    case '8': return "01110100011000101110100011000101110";
-    case '9': return "01110100011000101111000010001001100";
-    case 'x': return "00000000001000101010001000101010001";
-    default: return "00000000000000000000000000000000000";
+    case '0':
+      return "01110100011001110101110011000101110";
+    case '1':
+      return "00100011000010000100001000010001110";
+    case '2':
+      return "01110100010000100010001000100011111";
+    case '3':
+      return "11111000100010000010000011000101110";
+    case '4':
+      return "00010001100101010010111110001000010";
+    case '5':
+      return "11111100001111000001000011000101110";
+    case '6':
+      return "00110010001000011110100011000101110";
+    case '7':
+      return "11111000010001000100010000100001000";
+    case '8':
+      return "01110100011000101110100011000101110";
+    case '9':
+      return "01110100011000101111000010001001100";
+    case 'x':
+      return "00000000001000101010001000101010001";
+    default:
+      return "00000000000000000000000000000000000";
   }
 }
 
@@ -186,8 +203,8 @@ int caption_lines_needed(const std::string& settings, const NewLauncher& l) {
     at += n;
     return n;
   };
-  SettingsItems items = type_items(read_raw_items(source, settings_item_count, "QRS.dat"),
-                                   "QRS.dat", platform);
+  SettingsItems items =
+      type_items(read_raw_items(source, settings_item_count, "QRS.dat"), "QRS.dat", platform);
   Outcome o = play(setup, settings_from_items(items));
   if (!o.scene || !o.scene->at(ElementId::tekst_bar_text).visible) return 1;
   CaptionFit fit = measure_caption(*o.scene);
@@ -247,9 +264,9 @@ RgbImage placeholder_picture(int width, int height) {
         if (dots[gy * 5 + gx] != '1') continue;
         for (int dy = 0; dy < scale; ++dy) {
           int y = upper + gy * scale + dy;
-          unsigned char* p = image.rgb.data() +
-                             (static_cast<std::size_t>(y) * width + left +
-                              (static_cast<int>(i) * 6 + gx) * scale) * 3;
+          unsigned char* p = image.rgb.data() + (static_cast<std::size_t>(y) * width + left +
+                                                 (static_cast<int>(i) * 6 + gx) * scale) *
+                                                    3;
           for (int dx = 0; dx < scale; ++dx, p += 3) p[0] = 0xE8, p[1] = 0xEE, p[2] = 0xF4;
         }
       }
@@ -281,15 +298,17 @@ NewFolder plan_new_folder(const NewFolderOptions& o) {
     std::optional<std::string> program = o.launcher;
     if (!program) program = find_launcher_program();
     if (!program) {
-      throw Failure("--copy-launcher: no splashlaunch program beside splashcheck, nor one the "
-                    "system finds; name it with --copy-launcher=PATH.");
+      throw Failure(
+          "--copy-launcher: no splashlaunch program beside splashcheck, nor one the "
+          "system finds; name it with --copy-launcher=PATH.");
     }
     std::error_code ec;
     if (!fs::is_regular_file(utf8_path(*program), ec)) {
-      throw Failure("--copy-launcher: " + splashlaunch::quoted(*program) + " is not a program file.");
+      throw Failure("--copy-launcher: " + splashlaunch::quoted(*program) +
+                    " is not a program file.");
     }
-    f.files.push_back({l.path(launcher_file_name(l.name)), "", *program,
-                       "the launcher, a copy of " + *program});
+    f.files.push_back(
+        {l.path(launcher_file_name(l.name)), "", *program, "the launcher, a copy of " + *program});
   }
   return f;
 }

@@ -14,9 +14,9 @@ namespace splashlaunch::check {
 
 // The launcher a new folder is for.
 struct NewLauncher {
-  std::string folder;  // absolute, UTF-8
-  std::string name;    // its file's name as given: "manual" or "manual.exe"
-  std::string stem;    // the name it finds its settings by: "manual"
+  std::string folder;                  // absolute, UTF-8
+  std::string name;                    // its file's name as given: "manual" or "manual.exe"
+  std::string stem;                    // the name it finds its settings by: "manual"
   std::string content_folder() const;  // folder/"manual content"
   std::string path(const std::string& leaf) const;  // folder/leaf
 };
