@@ -192,9 +192,11 @@ class Launcher:
         return {"XDG_DATA_HOME": data, "XDG_CONFIG_HOME": config,
                 "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": ""}
 
-    def start(self, display=None, cwd=None, env=None, prefix=(), stderr=subprocess.PIPE):
+    def start(self, display=None, cwd=None, env=None, prefix=(), stderr=subprocess.PIPE,
+              program=None):
         """Starts the program, after the command `prefix` when one is given
-        (one that execs it, so the process is still the program's)."""
+        (one that execs it, so the process is still the program's), by the
+        path `program` when one is given."""
         full = dict(os.environ)
         full.pop("DISPLAY", None)
         full.update(self.xdg_env)
@@ -202,7 +204,7 @@ class Launcher:
         if display:
             full.update(display.env())
         full.update(env or {})
-        return subprocess.Popen([*prefix, self.program], cwd=cwd or self.tmp, env=full,
+        return subprocess.Popen([*prefix, program or self.program], cwd=cwd or self.tmp, env=full,
                                 stdout=subprocess.PIPE, stderr=stderr, text=True)
 
     def launches(self, settle=0.5):

@@ -82,6 +82,20 @@ class LaunchAtOnce(IntegrationCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(l.launches(), [[RECORDER, os.path.join(l.folder, "readme.txt")]])
 
+    def test_started_by_a_relative_path(self):
+        # The folder is the one the path names, "." and ".." read as written.
+        l = self.launcher({**NO_SPLASH, 48: '"with shell"', 6: '"%s"' % RECORDER,
+                           46: '"current"', 44: '"project"'}, name="demo")
+        sibling = os.path.join(l.tmp, "sibling")
+        os.makedirs(sibling)
+        name = os.path.basename(l.program)
+        folder = os.path.basename(l.folder)
+        for cwd, path in ((l.folder, "./" + name), (sibling, "../%s/./%s" % (folder, name)),
+                          (sibling, "..//sibling/../%s/%s" % (folder, name))):
+            with self.subTest(path=path):
+                status, err = self.finish(l.start(display=None, cwd=cwd, program=path))
+                self.assertEqual(status, 0, err)
+                self.assertEqual(l.launches()[-1], [RECORDER, os.path.join(l.folder, "readme.txt")])
 
 class PiecesOfTheCommandLine(IntegrationCase):
     """Each piece reaches the program as the command line names it."""

@@ -1,8 +1,10 @@
 #include "platform/linux/process.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "app/failure.h"
@@ -108,8 +109,7 @@ std::optional<std::string> find_on_search_path(const std::string& program,
     std::string dir = search_path.substr(start, end == std::string::npos ? end : end - start);
     if (!dir.empty() && dir[0] == '/') {
       std::string candidate = dir + "/" + program;
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) {
+      if (is_file(candidate) && access(candidate.c_str(), X_OK) == 0) {
         return candidate;
       }
     }
@@ -123,9 +123,18 @@ std::optional<std::string> find_on_search_path(const std::string& program) {
 }
 
 bool is_file(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  struct stat about {};
+  return stat(path.c_str(), &about) == 0 && S_ISREG(about.st_mode);
 }
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat about {};
+  return stat(path.c_str(), &about) == 0;
+}
+
+}  // namespace
 
 bool looks_like_url(const std::string& name) {
   std::size_t colon = name.find("://");
@@ -235,13 +244,12 @@ std::string program_path(const std::string& command_line) {
 void linux_check_open(const std::string& file) {
   if (file.empty()) throw Failure("The file to open is empty.", "target_empty", target_item());
   if (!looks_like_url(file)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!exists(file)) {
+      char cwd[PATH_MAX];
       std::string where =
-          file[0] == '/'
+          file[0] == '/' || !getcwd(cwd, sizeof cwd)
               ? std::string()
-              : " (looked for in " +
-                    splashlaunch::quoted(std::filesystem::current_path(ec).string()) + ")";
+              : " (looked for in " + splashlaunch::quoted(cwd) + ")";
       throw Failure(
           "The file to open, " + splashlaunch::quoted(file) + ", does not exist" + where + ".",
           "target_missing", target_item());
@@ -257,8 +265,7 @@ void linux_check_open(const std::string& file) {
 
 void linux_check_command_line(const std::string& command_line) {
   std::string path = program_path(command_line);
-  std::error_code ec;
-  if (path.find('/') != std::string::npos && !std::filesystem::exists(path, ec)) {
+  if (path.find('/') != std::string::npos && !exists(path)) {
     throw Failure(command_line_what(command_line) + " cannot be started: " +
                       splashlaunch::quoted(path) + ": there is no such program.",
                   "program_missing", program_item());
