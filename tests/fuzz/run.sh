@@ -43,18 +43,22 @@ run() {
   local parallel=()
   ((jobs > 1)) && parallel=(-jobs="$jobs" -workers="$jobs")
   # fontconfig's own lasting allocations are suppressed, as in tests/asan.sh.
-  if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+  # Workers write their logs (fuzz-N.log) where they run: here.
+  local workers=$build/findings/$target-workers
+  rm -rf "$workers" && mkdir -p "$workers"
+  if ! (cd "$workers" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
       LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$build/tests/fuzz/$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
       -artifact_prefix="$build/findings/$target-" -print_final_stats=1 \
       "${parallel[@]}" "$@" \
-      "$build/corpus/$corpus" "$build/seeds/$corpus" >"$log" 2>&1; then
+      "$build/corpus/$corpus" "$build/seeds/$corpus") >"$log" 2>&1; then
     echo "FINDING in $target (log: $log):"
     # The report from its first line ("ERROR", or libFuzzer's "== ERROR")
     # with its stack, so a run whose log is gone still shows where it broke.
-    report=$(sed -n -E '/^==[0-9]+== ?ERROR|runtime error|^terminate called/,$p' "$log" |
+    report=$(cat "$log" "$workers"/fuzz-*.log 2>/dev/null |
+      sed -n -E '/^==[0-9]+== ?ERROR|runtime error|^terminate called/,$p' |
       grep -v -E "^(#[0-9]+\s+(NEW|REDUCE|pulse|RELOAD|INITED)|\s*$)")
     if [[ -n $report ]]; then head -n 60 <<<"$report"; else tail -n 30 "$log"; fi
     status=1
