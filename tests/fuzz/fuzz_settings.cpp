@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,18 +21,21 @@
 
 #include "app/failure.h"
 #include "app/program.h"
-#include "fuzz_platform.h"
 #include "launch/launch.h"
+#include "platform/null/null_platform.h"
 #include "settings/list_reader.h"
 #include "settings/setting_value.h"
 #include "settings/shift.h"
 #include "settings/splash_settings.h"
 
 using namespace splashlaunch;
-using splashlaunch::fuzzing::finding;
-using splashlaunch::fuzzing::FuzzPlatform;
-
 namespace {
+
+// Aborts with a message: libFuzzer then saves the input as a crash.
+[[noreturn]] void finding(const std::string& what) {
+  std::fprintf(stderr, "finding: %s\n", what.c_str());
+  std::abort();
+}
 
 // Choices (chunking, picture size, events) come from the input's own hash,
 // so every input replays exactly and the corpus stays plain settings files.
@@ -155,20 +159,25 @@ void run_program(const std::string& input, std::uint64_t h) {
   static Launcher launcher;
   std::ofstream(launcher.root / "start content" / "QRS.dat", std::ios::binary) << input;
 
-  FuzzPlatform platform;
+  // No program lies in the folder (platform.programs is empty): a joined
+  // shell_program is the program as a whole.
+  NullPlatform platform;
   platform.location = {launcher.root.string(), "start"};
+  platform.screen = {0, 0, 1920, 1080};
   const double tpps[] = {15, 12, 10, 7.5};
   platform.tpp = tpps[h & 3];
   h >>= 2;
   const std::optional<PixelSize> pictures[] = {
       PixelSize{400, 300}, PixelSize{1, 1}, PixelSize{60000, 60000}, std::nullopt};
-  platform.picture = pictures[h & 3];
+  if (const std::optional<PixelSize>& picture = pictures[h & 3]) {
+    platform.pictures[(launcher.root / "start content" / "splash.jpg").string()] = *picture;
+  }
   h >>= 2;
 
   Program form(platform);
   bool running = form.on_load();
   for (int event = 0; event < 12; ++event, h >>= 2) {
-    int launches_before = platform.launches;
+    std::size_t launches_before = platform.launches.size();
     bool was_running = running;
     switch (h & 3) {
       case 0:
@@ -176,17 +185,24 @@ void run_program(const std::string& input, std::uint64_t h) {
       case 2: running = form.on_mouse_down(); break;
       case 3: running = form.on_key_down('A'); break;
     }
-    if (!was_running && (running || platform.launches != launches_before)) {
+    if (!was_running && (running || platform.launches.size() != launches_before)) {
       finding("an ended program handled an event");
     }
   }
   if (running) form.on_key_down(key_escape);
-  if (platform.launches > 1) finding("launched more than once");
-  if (form.exit_status() == 1 && platform.launches != 0) finding("launched, then failed");
-  if (platform.launches == 1 && (!form.ended() || form.exit_status() != 0)) {
+  if (platform.launches.size() > 1) finding("launched more than once");
+  if (form.exit_status() == 1 && !platform.launches.empty()) finding("launched, then failed");
+  if (platform.launches.size() == 1 && (!form.ended() || form.exit_status() != 0)) {
     finding("launched without ending with status 0");
   }
   if (form.exit_status() == 1 && !form.failure()) finding("failed without saying what failed");
+  // A Failure is an expected outcome. Anything else that reaches the one
+  // catch (a standard exception, bad_alloc) is a fault in the program.
+  for (const std::string& message : platform.failures) {
+    if (message.rfind("Unexpected error", 0) == 0 || message == "Out of memory.") {
+      finding("the program caught a non-Failure exception: " + message);
+    }
+  }
 }
 
 }  // namespace
@@ -208,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     finding("the reader gave more items than wanted");
   }
 
-  FuzzPlatform platform;
+  NullPlatform platform;
   try {
     SettingsItems items = type_items(raw, "QRS.dat", platform);
     const std::vector<SettingValue>& v = items.values;

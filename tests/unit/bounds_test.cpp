@@ -4,14 +4,14 @@
 #include <filesystem>
 
 #include "app/failure.h"
-#include "fake_platform.h"
+#include "platform/null/null_platform.h"
 #include "settings/splash_settings.h"
 #include "settings_fixture.h"
 
 namespace splashlaunch {
 namespace {
 
-using testing::FakePlatform;
+using splashlaunch::NullPlatform;
 using testing::TempLauncher;
 
 // A settings file of 3 GiB: its items, then a hole of NUL bytes. The file
@@ -29,7 +29,7 @@ TEST(Bounds, GigabyteSettingsFileReadsItsItemsAndStops) {
     TempLauncher dir;
     dir.write(testing::settings_text(testing::default_items(), c.items));
     std::filesystem::resize_file(dir.content() / "QRS.dat", 3ull << 30);
-    FakePlatform platform;
+    NullPlatform platform;
     try {
       SplashSettings s = read_settings(dir.base_path(), platform);
       EXPECT_EQ(c.failure, nullptr) << c.items << " items";

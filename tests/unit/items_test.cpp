@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include "platform/null/null_platform.h"
 #include "settings/items.h"
 #include "settings_fixture.h"
 
@@ -8,7 +8,7 @@ namespace splashlaunch {
 namespace {
 
 using testing::default_items;
-using testing::FakePlatform;
+using splashlaunch::NullPlatform;
 using testing::settings_text;
 using testing::TempLauncher;
 
@@ -23,7 +23,7 @@ TEST(ItemTable, EveryUsedItemFillsItsField) {
     items[item->number] = "\"" + marker + "\"";
     TempLauncher dir;
     dir.write(settings_text(items));
-    FakePlatform platform;
+    NullPlatform platform;
     SplashSettings s = read_settings(dir.base_path(), platform);
     for (const ItemInfo* other : used_items()) {
       EXPECT_EQ((s.*(other->member)).to_text() == marker, other == item)

@@ -7,7 +7,7 @@ namespace splashlaunch {
 namespace {
 
 using testing::default_items;
-using testing::FakePlatform;
+using splashlaunch::NullPlatform;
 using testing::items_with;
 using testing::layout_of;
 
@@ -26,7 +26,7 @@ Laid laid(const std::map<int, std::string>& changes,
 
 // The start sequence on the fake platform, up to the shown splash.
 struct Started {
-  FakePlatform platform;
+  NullPlatform platform;
   std::unique_ptr<Program> program;
   explicit Started(const std::map<int, std::string>& changes, PixelSize picture = {400, 300},
                    double tpp = 15) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/failure.h"
-#include "fake_platform.h"
+#include "platform/null/null_platform.h"
 #include "settings/encoding.h"
 #include "settings/list_reader.h"
 
@@ -133,7 +133,7 @@ TEST(ListReader, TypesUnquotedItems) {
 // One rule on every system: a mark decides; without one, valid UTF-8 with
 // something beyond ASCII is UTF-8, and anything else the legacy code page.
 TEST(ListReader, DecodesTheFileAsOneEncoding) {
-  testing::FakePlatform platform;
+  NullPlatform platform;
   platform.legacy_name = "the legacy page";
   auto utf16 = [](std::u16string text, bool big_endian) {
     std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
@@ -172,7 +172,7 @@ TEST(ListReader, DecodesTheFileAsOneEncoding) {
 }
 
 TEST(ListReader, TextThatBreaksItsMarkIsRefusedNamingTheItem) {
-  testing::FakePlatform platform;
+  NullPlatform platform;
   struct Case {
     const char* what;
     std::string input;

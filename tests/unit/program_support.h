@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "fake_platform.h"
+#include "platform/null/null_platform.h"
 #include "settings/list_reader.h"
 #include "settings_fixture.h"
 #include "splash/layout.h"
@@ -24,7 +24,7 @@ inline SplashSettings settings_of(const std::map<int, std::string>& items) {
     *pos += n;
     return n;
   };
-  FakePlatform platform;
+  NullPlatform platform;
   return settings_from_items(
       type_items(read_raw_items(source, 48, "QRS.dat"), "QRS.dat", platform));
 }

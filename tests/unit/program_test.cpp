@@ -6,13 +6,13 @@ namespace splashlaunch {
 namespace {
 
 using testing::default_items;
-using testing::FakePlatform;
+using splashlaunch::NullPlatform;
 using testing::TempLauncher;
 
 // A whole run on the fake platform, from the settings file on disk.
 struct SplashRun {
   TempLauncher dir;
-  FakePlatform platform;
+  NullPlatform platform;
   std::unique_ptr<Program> program;
 
   explicit SplashRun(std::map<int, std::string> changes) {

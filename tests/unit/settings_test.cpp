@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/failure.h"
-#include "fake_platform.h"
+#include "platform/null/null_platform.h"
 #include "settings/items.h"
 #include "settings/splash_settings.h"
 #include "settings_fixture.h"
@@ -10,12 +10,12 @@ namespace splashlaunch {
 namespace {
 
 using testing::default_items;
-using testing::FakePlatform;
+using splashlaunch::NullPlatform;
 using testing::settings_text;
 using testing::TempLauncher;
 
 std::string failure_of(const TempLauncher& dir) {
-  FakePlatform platform;
+  NullPlatform platform;
   try {
     read_settings(dir.base_path(), platform);
   } catch (const Failure& f) {
@@ -27,7 +27,7 @@ std::string failure_of(const TempLauncher& dir) {
 TEST(ReadSettings, FillsTheRecordFromTheUsedItems) {
   TempLauncher dir;
   dir.write(settings_text(default_items()));
-  FakePlatform platform;
+  NullPlatform platform;
   SplashSettings s = read_settings(dir.base_path(), platform);
   EXPECT_EQ(s.target_file.text(), "readme.txt");
   EXPECT_EQ(s.window_state.number(), 1);  // "NORMAL" converted
@@ -46,7 +46,7 @@ TEST(ReadSettings, OneLineReadsLikeManyLines) {
   many.write(settings_text(items));
   std::string line = settings_text(items, 48, ",");
   one.write(line.substr(0, line.size() - 1) + "\r\n");
-  FakePlatform platform;
+  NullPlatform platform;
   SplashSettings a = read_settings(many.base_path(), platform);
   SplashSettings b = read_settings(one.base_path(), platform);
   for (const ItemInfo* item : used_items()) {
@@ -142,7 +142,7 @@ TEST(ReadSettings, ShiftedItems) {
 // Run as splashlaunch itself, beside no folder of its own.
 TEST(ReadSettings, TheLauncherItself) {
   TempLauncher dir;
-  FakePlatform platform;
+  NullPlatform platform;
   try {
     read_settings((dir.root() / "splashlaunch").string(), platform);
     ADD_FAILURE();
@@ -159,7 +159,7 @@ TEST(ReadSettings, ValuesKeepTheirKindUntilUsed) {
   items[8] = "max";
   TempLauncher dir;
   dir.write(settings_text(items));
-  FakePlatform platform;
+  NullPlatform platform;
   SplashSettings s = read_settings(dir.base_path(), platform);
   EXPECT_EQ(s.splash_width.kind(), SettingValue::Kind::text);
   EXPECT_EQ(s.splash_width.to_number(), 300);
@@ -180,7 +180,7 @@ TEST(ReadSettings, WindowStateKeywords) {
     items[8] = c.raw;
     TempLauncher dir;
     dir.write(settings_text(items));
-    FakePlatform platform;
+    NullPlatform platform;
     SplashSettings s = read_settings(dir.base_path(), platform);
     EXPECT_EQ(s.window_state.kind(), c.kind) << c.raw;
     if (c.kind == SettingValue::Kind::number) {

@@ -222,7 +222,8 @@ void finish_findings(CheckResult& r, const SettingsItems& items) {
 }
 
 void check_extra_items(CheckResult& r, const CheckSetup& setup) {
-  CheckPlatform platform(setup.program, setup.screen);
+  NullPlatform platform(host_platform());
+  set_up(platform, setup);
   try {
     SettingsItems more = read_settings_items(r.settings_file, item_count + extra_items_read, platform);
     int filled = 0;
@@ -325,7 +326,8 @@ CheckResult run_check(const CheckOptions& options) {
   r.settings_file = settings_file(r.base_path, '/');
 
   // The launcher's own read: the same reader, the same 48 items.
-  CheckPlatform platform(setup.program, setup.screen);
+  NullPlatform platform(host_platform());
+  set_up(platform, setup);
   SettingsItems items;
   try {
     items = read_settings_items(r.settings_file, item_count, platform);

@@ -1,12 +1,14 @@
 #include "simulate.h"
 
 #include "app/failure.h"
+#include "missing_picture.h"
+#include "platform/linux/linux_platform.h"
 
 namespace splashlaunch::check {
 
 namespace {
 
-std::optional<RecordedLaunch> last_launch(const CheckPlatform& p) {
+std::optional<RecordedLaunch> last_launch(const NullPlatform& p) {
   if (p.launches.empty()) return std::nullopt;
   return p.launches.back();
 }
@@ -21,6 +23,18 @@ double number_or(const SettingValue& v, double fallback) {
 
 }  // namespace
 
+Platform& host_platform() {
+  static LinuxPlatform host;
+  return host;
+}
+
+void set_up(NullPlatform& platform, const CheckSetup& setup) {
+  platform.location = setup.program;
+  platform.separator = host_platform().path_separator();
+  platform.tpp = 1440.0 / setup.screen.dpi;
+  platform.screen = {0, 0, setup.screen.screen.width, setup.screen.screen.height};
+}
+
 std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup) {
   auto session = std::make_unique<Session>(setup);
   session->program.on_load();
@@ -31,10 +45,13 @@ std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup) {
 // with settings given.
 std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings) {
   auto session = std::make_unique<Session>(setup);
-  CheckPlatform& platform = session->platform;
-  platform.placeholder_pictures = true;
-  platform.placeholder_size = {static_cast<int>(number_or(settings.splash_width, 400)),
-                               static_cast<int>(number_or(settings.splash_height, 300))};
+  // Unstretched, the element takes the picture's size; the area's size
+  // keeps the rest of the layout as the author meant it.
+  PixelSize area{static_cast<int>(number_or(settings.splash_width, 400)),
+                 static_cast<int>(number_or(settings.splash_height, 300))};
+  session->platform.stand_in_picture = [area](std::optional<PixelSize> shown_size) {
+    return missing_picture(shown_size.value_or(area));
+  };
   session->program.start_with(settings);
   return session;
 }
@@ -42,7 +59,7 @@ std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSetting
 Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings, int frame) {
   auto start = [&] { return settings ? start_with(setup, *settings) : start_as_launcher(setup); };
   std::unique_ptr<Session> session = start();
-  CheckPlatform& platform = session->platform;
+  NullPlatform& platform = session->platform;
   Program& program = session->program;
 
   Outcome out;

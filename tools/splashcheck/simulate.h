@@ -1,6 +1,8 @@
-// Runs the launcher's window object on the check platform: the start, the
+// Runs the launcher's window object on the null platform: the start, the
 // layout, the ticks and a click, exactly as the launcher's event loop would
-// deliver them, with every launch written down instead of started.
+// deliver them, with every launch written down instead of started. Files,
+// their text, pictures and programs are the host system's, as the launcher
+// sees them; the screen is the one chosen on the command line.
 #pragma once
 
 #include <memory>
@@ -9,20 +11,38 @@
 #include <vector>
 
 #include "app/program.h"
-#include "check_platform.h"
+#include "platform/null/null_platform.h"
 #include "settings/splash_settings.h"
 
 namespace splashlaunch::check {
+
+struct ScreenSetup {
+  PixelSize screen{1920, 1080};
+  double dpi = 96;
+};
+
+using RecordedLaunch = NullPlatform::Launch;
+
+// The launcher's own back end, asked only for what needs no display:
+// files, the legacy code page, pictures, programs and colours.
+Platform& host_platform();
 
 struct CheckSetup {
   ProgramLocation program;
   ScreenSetup screen;
 };
 
+// A null platform over the host with the launcher's location and the
+// screen given. Where the launch looks for its file and program depends on
+// the directory it is started from, which the check is told (plan.cpp), so
+// nothing is missing at start and the rest can be checked.
+void set_up(NullPlatform& platform, const CheckSetup& setup);
+
 struct Session {
-  explicit Session(const CheckSetup& setup)
-      : platform(setup.program, setup.screen), program(platform) {}
-  CheckPlatform platform;
+  explicit Session(const CheckSetup& setup) : platform(host_platform()), program(platform) {
+    set_up(platform, setup);
+  }
+  NullPlatform platform;
   Program program;
 };
 

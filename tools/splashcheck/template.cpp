@@ -195,7 +195,8 @@ std::string template_settings(const std::string& title, const std::map<int, Sett
 
 int caption_lines_needed(const std::string& settings, const NewLauncher& l) {
   CheckSetup setup{ProgramLocation{l.folder, l.stem}, ScreenSetup{}};
-  CheckPlatform platform(setup.program, setup.screen);
+  NullPlatform platform(host_platform());
+  set_up(platform, setup);
   std::size_t at = 0;
   ByteSource source = [&](char* buffer, std::size_t size) {
     std::size_t n = std::min(size, settings.size() - at);
