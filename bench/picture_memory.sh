@@ -3,7 +3,7 @@
 # stretched to a small picture area and shown unstretched, decompression
 # bombs among them. Prints figures; asserts nothing.
 #   bench/picture_memory.sh [BUILD_DIR]     (build/bench-linux by default)
-# The build must hold libsplashlaunch_linux.a and libsplashlaunch_core.a;
+# The build must hold the picture, raster, posix and core libraries;
 # the pictures are drawn with ImageMagick once and kept in BUILD_DIR/bench.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,9 +11,9 @@ build=${1:-$top/build/bench-linux}
 out=$build/bench
 mkdir -p "$out"
 
-if [ ! -f "$build/src/platform/linux/libsplashlaunch_linux.a" ]; then
+if [ ! -f "$build/src/picture/libsplashlaunch_picture.a" ]; then
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target splashlaunch_linux -j"$(nproc)" >/dev/null
+  cmake --build "$build" --target splashlaunch_picture -j"$(nproc)" >/dev/null
 fi
 
 # One load per run, so each run's high-water mark is that load's. The huge
@@ -27,8 +27,8 @@ cat >"$out/load_picture.cpp" <<'CPP'
 #include <string>
 
 #include "app/failure.h"
-#include "linux_test_pictures.h"
-#include "platform/linux/picture_loader.h"
+#include "picture/test_pictures.h"
+#include "picture/picture_loader.h"
 
 static long vm_hwm_kib() {
   std::ifstream status("/proc/self/status");
@@ -81,8 +81,9 @@ jpeg=$(pkg-config --libs libjpeg)
 [ -f /usr/lib/x86_64-linux-gnu/libjpeg.a ] && jpeg=/usr/lib/x86_64-linux-gnu/libjpeg.a
 # shellcheck disable=SC2046
 c++ -std=c++20 -O2 -I"$top/src" -I"$top/tests/unit" $(pkg-config --cflags libpng) \
-  -o "$out/load_picture" "$out/load_picture.cpp" "$top/tests/unit/linux_test_pictures.cpp" "$build/src/platform/linux/libsplashlaunch_linux.a" \
-  "$build/src/libsplashlaunch_core.a" $(pkg-config --libs libpng) $jpeg
+  -o "$out/load_picture" "$out/load_picture.cpp" "$top/tests/unit/picture/test_pictures.cpp" \
+  "$build/src/picture/libsplashlaunch_picture.a" "$build/src/raster/libsplashlaunch_raster.a" \
+  "$build/src/platform/posix/libsplashlaunch_posix.a" "$build/src/libsplashlaunch_core.a" $(pkg-config --libs libpng) $jpeg
 
 [ -s "$out/photo-6000x4000.jpg" ] ||
   bash "$top/examples/make-picture.sh" "$out/photo-6000x4000.jpg" 6000 4000 Aurora "Photo Studio 3"

@@ -50,6 +50,6 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb "$work" "$out/xvfb.log"
 
 python3 bench/bench.py --top "$top" --out "$out" --work "$work" \
-  --program "$build/src/platform/linux/splashlaunch" \
+  --program "$build/src/platform/x11/splashlaunch" \
   --rounds "${1:-15}" --cpu-runs "${2:-3}" \
   ${BENCH_COMPARE:+--compare "$BENCH_COMPARE"} ${BENCH_ONLY:+--only "$BENCH_ONLY"}

@@ -16,7 +16,7 @@ rm -rf "$example"
 mkdir -p "$example"
 cp -r examples/demo "$example/"
 demo="$top/$example/demo"
-cp build/linux/src/platform/linux/splashlaunch "$demo/start"
+cp build/linux/src/platform/x11/splashlaunch "$demo/start"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Running $demo/start on $DISPLAY"

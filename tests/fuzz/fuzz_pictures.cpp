@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/failure.h"
-#include "platform/linux/picture_loader.h"
+#include "picture/picture_loader.h"
 
 using namespace splashlaunch;
 

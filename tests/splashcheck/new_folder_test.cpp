@@ -15,7 +15,7 @@
 #include "label_layout.h"
 #include "new_folder.h"
 #include "options.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/x11/x11_platform.h"
 #include "settings/items.h"
 #include "settings/list_reader.h"
 #include "template.h"
@@ -161,7 +161,7 @@ SettingsItems read_back(const std::string& bytes) {
     at += n;
     return n;
   };
-  LinuxPlatform platform;
+  X11Platform platform;
   return type_items(read_raw_items(source, 60, "QRS.dat"), "QRS.dat", platform);
 }
 
@@ -311,7 +311,7 @@ TEST(Template, PlaceholderPictureIsAJpegOfTheSize) {
     ASSERT_EQ(image.rgb.size(), std::size_t(w) * h * 3);
     std::string path = s.at("p.jpg");
     std::ofstream(path, std::ios::binary) << jpeg_bytes(image);
-    LinuxPlatform platform;
+    X11Platform platform;
     auto picture = platform.load_picture(path, std::nullopt, {w, h});
     EXPECT_EQ(picture->width(), w);
     EXPECT_EQ(picture->height(), h);

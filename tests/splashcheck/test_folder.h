@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "platform/linux/pixel_image.h"
-#include "platform/linux/png_writer.h"
-#include "platform/linux/scene_painter.h"
+#include "raster/pixel_image.h"
+#include "picture/png_writer.h"
+#include "raster/scene_painter.h"
 #include "settings_fixture.h"
 
 namespace splashlaunch::testing {

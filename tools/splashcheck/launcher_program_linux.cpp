@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "launcher_program.h"
-#include "platform/linux/process.h"
+#include "platform/posix/process.h"
 
 namespace splashlaunch::check {
 

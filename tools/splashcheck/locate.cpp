@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/failure.h"
-#include "platform/linux/program_path.h"
+#include "platform/posix/program_path.h"
 
 namespace splashlaunch::check {
 

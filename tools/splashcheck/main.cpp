@@ -12,7 +12,7 @@
 #include "launcher_program.h"
 #include "new_folder.h"
 #include "options.h"
-#include "platform/linux/input_file.h"
+#include "platform/posix/input_file.h"
 #include "preview.h"
 #include "report.h"
 #include "template.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/linux/picture_loader.h"
+#include "raster/pixel_picture.h"
 
 namespace splashlaunch::check {
 

@@ -9,7 +9,7 @@
 #include "app/failure.h"
 #include "check.h"
 #include "launch/launch.h"
-#include "platform/linux/process.h"
+#include "platform/posix/process.h"
 #include "settings/items.h"
 
 namespace splashlaunch::check {

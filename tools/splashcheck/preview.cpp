@@ -6,8 +6,8 @@
 
 #include "app/failure.h"
 #include "label_layout.h"
-#include "platform/linux/png_writer.h"
-#include "platform/linux/scene_painter.h"
+#include "picture/png_writer.h"
+#include "raster/scene_painter.h"
 #include "text/caption.h"
 
 namespace splashlaunch::check {

@@ -2,7 +2,7 @@
 
 #include "app/failure.h"
 #include "missing_picture.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/x11/x11_platform.h"
 
 namespace splashlaunch::check {
 
@@ -24,7 +24,7 @@ double number_or(const SettingValue& v, double fallback) {
 }  // namespace
 
 Platform& host_platform() {
-  static LinuxPlatform host;
+  static X11Platform host;
   return host;
 }
 

@@ -1,0 +1,141 @@
+#include "picture/picture_loader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <variant>
+
+#include "app/failure.h"
+#include "app/file_messages.h"
+#include "picture/picture_decoders.h"
+#include "platform/posix/fresh_pages.h"
+#include "platform/posix/input_file.h"
+
+namespace splashlaunch {
+
+namespace {
+
+// Large enough for any splash on any screen, small enough that a hostile
+// header cannot make the launcher ask for gigabytes.
+constexpr long long max_side = 16384;
+constexpr long long max_bytes = 256LL * 1024 * 1024;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool starts_with(const std::array<unsigned char, 8>& head, std::size_t got,
+                 std::initializer_list<unsigned char> signature) {
+  if (got < signature.size()) return false;
+  return std::equal(signature.begin(), signature.end(), head.begin());
+}
+
+}  // namespace
+
+void fail_picture(const std::string& path, const std::string& reason) {
+  throw Failure("The splash picture " + quoted(path) + " could not be read: " + reason + ".",
+                "picture_unreadable");
+}
+
+void fail_too_large(const std::string& path, long long own_width, long long own_height,
+                    const std::string& limit) {
+  fail_picture(path, "at " + std::to_string(own_width) + " x " + std::to_string(own_height) +
+                         " pixels it is too large to show (" + limit + ")");
+}
+
+void check_decoded_size(const std::string& path, long long own_width, long long own_height,
+                        long long width, long long height) {
+  if (own_width <= 0 || own_height <= 0 || width <= 0 || height <= 0) {
+    fail_picture(path, "it has no pixels");
+  }
+  if (width > max_side || height > max_side || width * height * 4 > max_bytes) {
+    fail_too_large(path, own_width, own_height,
+                   "at most " + std::to_string(max_side) + " pixels a side and " +
+                       std::to_string(max_bytes / (1024 * 1024)) + " MiB");
+  }
+}
+
+void check_pixels_read(const std::string& path, long long own_width, long long own_height,
+                       long long rows) {
+  long long pixels = pixels_read(own_width, rows);
+  if (pixels > max_pixels_read) {
+    throw Failure(too_many_pixels_message(path, own_width, own_height, pixels));
+  }
+}
+
+bool is_shown_size(std::optional<PixelSize> shown) {
+  return shown && shown->width > 0 && shown->height > 0;
+}
+
+PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown) {
+  if (!is_shown_size(shown)) return decoded;
+  return {std::min(decoded.width, shown->width), std::min(decoded.height, shown->height)};
+}
+
+PixelSize cropped_size(PixelSize own, PixelSize visible) {
+  return {visible.width > 0 ? std::min(own.width, visible.width) : own.width,
+          visible.height > 0 ? std::min(own.height, visible.height) : own.height};
+}
+
+PixelImage new_image(const std::string& path, bool alpha, int width, int height) {
+  PixelImage image(width, height, alpha);
+  if (!image.valid()) fail_picture(path, "there is no memory for its pixels");
+  map_in_pages(image.bytes(), static_cast<std::size_t>(image.stride()) * image.height());
+  return image;
+}
+
+std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
+                                                      std::optional<PixelSize> shown_size,
+                                                      PixelSize visible) {
+  std::variant<int, FileProblem> opened = open_regular_file(path);
+  if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
+    throw Failure(file_problem_message(picture_file_role, path, *problem), "picture_unreadable");
+  }
+  File file(::fdopen(std::get<int>(opened), "rb"));
+  if (!file) {
+    ::close(std::get<int>(opened));
+    fail_picture(path, "there is no memory to read it");
+  }
+
+  std::array<unsigned char, 8> head{};
+  std::size_t got = std::fread(head.data(), 1, head.size(), file.get());
+  if (std::ferror(file.get())) fail_picture(path, std::strerror(errno));
+  if (got == 0) fail_picture(path, "the file is empty");
+  std::rewind(file.get());
+
+  DecodedPicture decoded;
+  if (starts_with(head, got, {0xFF, 0xD8, 0xFF})) {
+    decoded = decode_jpeg(file.get(), path, shown_size, visible);
+  } else if (starts_with(head, got, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
+    decoded = decode_png(file.get(), path, shown_size, visible);
+  } else {
+    fail_picture(path, "it is not a JPEG or PNG picture");
+  }
+  if (is_shown_size(shown_size)) {
+    PixelSize size = *shown_size;
+    bool same = size.width == decoded.pixels.width() && size.height == decoded.pixels.height();
+    // A shown size too large to hold is left to the painter to scale at
+    // drawing time, which only ever touches the pixels on screen.
+    bool holdable = size.width <= max_side && size.height <= max_side &&
+                    4LL * size.width * size.height <= max_bytes;
+    // Stretched pictures are stored at the size they are shown at, so each
+    // repaint is a plain copy. The decoders have already shrunk what was
+    // larger than shown; what is left here is enlarging.
+    if (!same && holdable) {
+      PixelImage enlarged = new_image(path, decoded.pixels.alpha(), size.width, size.height);
+      enlarge(decoded.pixels, enlarged);
+      decoded.pixels = std::move(enlarged);
+    }
+  }
+  return std::make_shared<PixelPicture>(decoded.own_width, decoded.own_height,
+                                        std::move(decoded.pixels));
+}
+
+}  // namespace splashlaunch

@@ -1,0 +1,220 @@
+#include "platform/x11/x11_platform.h"
+
+#include <chrono>
+
+#include "app/failure.h"
+#include "platform/posix/error_line.h"
+#include "platform/posix/input_file.h"
+#include "platform/x11/message_window.h"
+#include "picture/picture_loader.h"
+#include "platform/posix/process.h"
+#include "platform/posix/program_path.h"
+#include "platform/x11/splash_window.h"
+#include "platform/x11/x_display.h"
+#include "settings/encoding.h"
+
+namespace splashlaunch {
+
+namespace {
+
+constexpr std::chrono::milliseconds tick_interval{1000};
+// How long xdg-open is given to fail before it counts as handed over: it
+// finds no application within a fraction of a second, while one it starts
+// in the foreground keeps it running.
+constexpr std::chrono::milliseconds opener_wait{2000};
+
+}  // namespace
+
+X11Platform::X11Platform() = default;
+
+X11Platform::~X11Platform() {
+  window_.reset();
+  if (display_) XCloseDisplay(display_);
+}
+
+ProgramLocation X11Platform::program_location() { return posix_program_location(); }
+
+OpenedFile X11Platform::open_input_file(const std::string& path) const {
+  return open_posix_input_file(path);
+}
+
+std::string X11Platform::legacy_to_utf8(std::string_view bytes) const {
+  return windows_1252_to_utf8(bytes);
+}
+
+Display* X11Platform::display() {
+  if (display_) return display_;
+  display_ = open_x_display();
+  if (!display_) {
+    std::string name = x_display_name();
+    throw Failure(name.empty() ? "The splash cannot be shown: no display is set (DISPLAY is empty)."
+                               : "The splash cannot be shown: the display " + quoted(name) +
+                                     " could not be opened.");
+  }
+  return display_;
+}
+
+double X11Platform::twips_per_pixel() {
+  if (!dpi_) dpi_ = x_dpi(display());
+  return 1440.0 / *dpi_;
+}
+
+ScreenRect X11Platform::primary_display() { return x_primary_display(display()); }
+
+Colour X11Platform::system_colour(SystemColour which) {
+  switch (which) {
+    case SystemColour::window:
+      return 0xFFFFFF;
+    case SystemColour::window_text:
+      return 0x000000;
+    case SystemColour::button_text:
+      return 0x000000;
+  }
+  return 0;
+}
+
+void X11Platform::prepare_window(const Scene& scene) {
+  // The window is made now, not yet mapped: its round trip is done, and the
+  // server prepares the screen under it while the picture is decoded.
+  // Whatever fails here fails again in show_scene, which tells the user.
+  if (window_ || !display_ || !scene.window_visible) return;
+  try {
+    window_ = std::make_unique<SplashWindow>(display_, scene);
+  } catch (const std::exception&) {
+    // window_ stays empty; show_scene tries again.
+  }
+}
+
+std::shared_ptr<const Picture> X11Platform::load_picture(const std::string& path,
+                                                           std::optional<PixelSize> shown_size,
+                                                           PixelSize visible) {
+  return load_picture_file(path, shown_size, visible);
+}
+
+bool X11Platform::program_file_exists(const std::string& path) { return is_file(path); }
+
+// Linux has no window state to hand a new process, so show_command goes
+// unused here.
+void X11Platform::shell_open(const std::string& file, int) { opener_ = posix_shell_open(file); }
+
+void X11Platform::start_command_line(const std::string& command_line, int) {
+  posix_start_command_line(command_line);
+}
+
+void X11Platform::check_open(const std::string& file) { posix_check_open(file); }
+
+void X11Platform::check_command_line(const std::string& command_line) {
+  posix_check_command_line(command_line);
+}
+
+void X11Platform::report_failure(const std::string& message) {
+  print_error_line(message);
+
+  reporting_failure_ = true;
+  // Shown on the splash's own connection when there is one, so the splash
+  // keeps repainting beneath the message as a Windows message box's owner
+  // does.
+  show_message_window(display_, message, [this](XEvent& event) {
+    if (window_ && event.xany.window == window_->window() && event.type == Expose) {
+      window_->handle(event);
+    }
+  });
+  reporting_failure_ = false;
+}
+
+bool X11Platform::show_scene(const Scene& scene) {
+  if (!window_) {
+    if (!scene.window_visible) return true;
+    // Load has asked for the display's DPI already, so it is open; should
+    // it not be, the user hears why nothing appears.
+    if (!display_) display_ = open_x_display();
+    if (!display_) {
+      report_failure("The splash cannot be shown: the display " + quoted(x_display_name()) +
+                     " could not be opened.");
+      return false;
+    }
+    window_ = std::make_unique<SplashWindow>(display_, scene);
+  }
+  window_->show_scene(scene);
+  return true;
+}
+
+std::optional<bool> X11Platform::deliver(WindowEvents& events, const XEvent& event) {
+  if (!window_ || event.xany.window != window_->window()) return std::nullopt;
+  SplashInput input = window_->handle(event);
+  switch (input.kind) {
+    case SplashInput::Kind::key_down:
+      return events.on_key_down(input.key_code);
+    case SplashInput::Kind::mouse_down:
+      return events.on_mouse_down();
+    case SplashInput::Kind::closed:
+      events.on_closed_from_outside();
+      return false;
+    case SplashInput::Kind::none:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+int X11Platform::finish(WindowEvents& events) {
+  window_.reset();
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  on_x_connection_lost(nullptr);
+  events_ = nullptr;
+  int status = events.exit_status();
+  // Only now that the splash is gone: a wait while it still showed would
+  // look like a hang.
+  if (opener_) {
+    std::optional<std::string> failure = opener_->outcome(opener_wait);
+    opener_.reset();
+    if (failure) {
+      report_failure(*failure);
+      status = 1;
+    }
+  }
+  return status;
+}
+
+int X11Platform::run(WindowEvents& events) {
+  // Timer1 runs from the window's creation, which is now; its ticks are
+  // only handled once Load has returned.
+  const auto created = std::chrono::steady_clock::now();
+  events_ = &events;
+  on_x_connection_lost([this] {
+    // A failure being reported has been written to standard error already.
+    if (reporting_failure_) return 1;
+    print_error_line(window_ ? "the display closed while the splash was shown; nothing was launched"
+                             : "the display closed before the splash was shown; nothing was launched");
+    events_->on_closed_from_outside();
+    return events_->exit_status();
+  });
+
+  if (!events.on_load()) return finish(events);
+  if (!show_scene(events.scene())) {
+    finish(events);
+    return 1;
+  }
+
+  auto next_tick = created + tick_interval;
+  for (;;) {
+    std::optional<bool> handled;
+    if (std::chrono::steady_clock::now() >= next_tick) {
+      handled = events.on_tick();
+      // Each deadline follows the last, so ticks do not drift; ticks missed
+      // while a handler ran are merged into one, as Windows merges timer
+      // messages.
+      auto now = std::chrono::steady_clock::now();
+      do next_tick += tick_interval;
+      while (next_tick <= now);
+    } else if (x_wait_for_event(window_ ? display_ : nullptr, next_tick)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      handled = deliver(events, event);
+    }
+    if (!handled) continue;  // no handler ran: nothing to repaint
+    if (!*handled || !show_scene(events.scene())) return finish(events);
+  }
+}
+
+}  // namespace splashlaunch

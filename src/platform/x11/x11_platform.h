@@ -1,0 +1,72 @@
+// The X11 back end: Xlib for the window and its events; the frame painted
+// in memory (src/raster) with the text engine's captions (src/text) and the
+// decoded picture (src/picture); files and launching from src/platform/posix.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace splashlaunch {
+
+class SplashWindow;
+class StartedOpener;
+
+class X11Platform : public Platform {
+ public:
+  X11Platform();
+  ~X11Platform() override;
+  X11Platform(const X11Platform&) = delete;
+  X11Platform& operator=(const X11Platform&) = delete;
+
+  ProgramLocation program_location() override;
+  char path_separator() const override { return '/'; }
+  OpenedFile open_input_file(const std::string& path) const override;
+  // Windows-1252: what the Windows program reads in most of the world, so
+  // that a folder made on Windows reads the same here.
+  std::string legacy_code_page() const override { return "Windows-1252"; }
+  std::string legacy_to_utf8(std::string_view bytes) const override;
+
+  double twips_per_pixel() override;
+  ScreenRect primary_display() override;
+  Colour system_colour(SystemColour which) override;
+
+  void prepare_window(const Scene& scene) override;
+  std::shared_ptr<const Picture> load_picture(const std::string& path,
+                                              std::optional<PixelSize> shown_size,
+                                              PixelSize visible) override;
+
+  bool program_file_exists(const std::string& path) override;
+  // xdg-open's failure is told once the window is gone; see finish().
+  void shell_open(const std::string& file, int show_command) override;
+  void start_command_line(const std::string& command_line, int show_command) override;
+
+  void check_open(const std::string& file) override;
+  void check_command_line(const std::string& command_line) override;
+  void report_failure(const std::string& message) override;
+
+  int run(WindowEvents& events) override;
+
+ private:
+  // The connection, opened on first need; throws Failure when there is none.
+  Display* display();
+  // Creates the window on first need and brings it in line with the
+  // scene; false when it cannot be shown (and the user has been told).
+  bool show_scene(const Scene& scene);
+  // The handler's result for input on the splash; nullopt when the event
+  // ran no handler.
+  std::optional<bool> deliver(WindowEvents& events, const XEvent& event);
+  int finish(WindowEvents& events);
+
+  Display* display_ = nullptr;
+  std::optional<double> dpi_;
+  std::unique_ptr<SplashWindow> window_;
+  WindowEvents* events_ = nullptr;
+  bool reporting_failure_ = false;
+  std::unique_ptr<StartedOpener> opener_;
+};
+
+}  // namespace splashlaunch
