@@ -6,8 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -31,11 +32,17 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool starts_with(const std::array<unsigned char, 8>& head, std::size_t got,
-                 std::initializer_list<unsigned char> signature) {
-  if (got < signature.size()) return false;
-  return std::equal(signature.begin(), signature.end(), head.begin());
-}
+// The formats read, each by the bytes its files begin with.
+struct Format {
+  std::string_view signature;
+  DecodedPicture (*decode)(std::FILE* file, const std::string& path,
+                           std::optional<PixelSize> shown_size, PixelSize visible);
+};
+constexpr Format formats[] = {
+    {"\xFF\xD8\xFF", decode_jpeg},
+    {"\x89PNG\r\n\x1A\n", decode_png},
+};
+constexpr std::size_t longest_signature = 8;
 
 }  // namespace
 
@@ -104,20 +111,18 @@ std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
     fail_picture(path, "there is no memory to read it");
   }
 
-  std::array<unsigned char, 8> head{};
+  std::array<char, longest_signature> head{};
   std::size_t got = std::fread(head.data(), 1, head.size(), file.get());
   if (std::ferror(file.get())) fail_picture(path, std::strerror(errno));
   if (got == 0) fail_picture(path, "the file is empty");
   std::rewind(file.get());
 
-  DecodedPicture decoded;
-  if (starts_with(head, got, {0xFF, 0xD8, 0xFF})) {
-    decoded = decode_jpeg(file.get(), path, shown_size, visible);
-  } else if (starts_with(head, got, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
-    decoded = decode_png(file.get(), path, shown_size, visible);
-  } else {
-    fail_picture(path, "it is not a JPEG or PNG picture");
-  }
+  const std::string_view start(head.data(), got);
+  const Format* format = std::find_if(std::begin(formats), std::end(formats), [&](const Format& f) {
+    return start.substr(0, f.signature.size()) == f.signature;
+  });
+  if (format == std::end(formats)) fail_picture(path, "it is not a JPEG or PNG picture");
+  DecodedPicture decoded = format->decode(file.get(), path, shown_size, visible);
   if (is_shown_size(shown_size)) {
     PixelSize size = *shown_size;
     bool same = size.width == decoded.pixels.width() && size.height == decoded.pixels.height();
