@@ -54,16 +54,12 @@ int main(int argc, char** argv) {
     return 64;
   }
   // Stretched to WIDTH x HEIGHT, or unstretched and cut to WIDTH x HEIGHT.
-  std::optional<splashlaunch::PixelSize> shown;
-  splashlaunch::PixelSize visible;
-  if (argc == 4) {
-    shown = splashlaunch::PixelSize{std::atoi(argv[2]), std::atoi(argv[3])};
-    visible = *shown;
-  }
-  if (cut) visible = splashlaunch::PixelSize{std::atoi(argv[3]), std::atoi(argv[4])};
+  splashlaunch::PictureBound bound;
+  if (argc == 4) bound = {{std::atoi(argv[2]), std::atoi(argv[3])}, true};
+  if (cut) bound = {{std::atoi(argv[3]), std::atoi(argv[4])}, false};
   auto start = std::chrono::steady_clock::now();
   try {
-    auto picture = splashlaunch::load_picture_file(argv[1], shown, visible);
+    auto picture = splashlaunch::load_picture_file(argv[1], bound);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
     std::printf("%-22s %6.1f ms  VmHWM %7ld KiB  own %d x %d, stored %d x %d\n", "loaded", ms,

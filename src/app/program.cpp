@@ -122,25 +122,24 @@ Action Program::start_from(const SplashSettings& settings) {
   Layout layout = lay_out_splash(s, screen, created);
   form_.scene = layout.scene;
   form_.progress_step = layout.progress_step;
-  // The back end learns where the window goes while the picture is read.
-  platform_.prepare_window(form_.scene);
-
   const Element& logo = form_.scene.at(ElementId::logo);
   const bool stretch = logo.stretch;
-  std::optional<PixelSize> shown;
-  PixelSize visible;
   auto at_least_one = [tpp](double twips) { return std::clamp(to_pixels(twips, tpp), 1, 32767); };
-  if (stretch) {
-    PixelSize size{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
-    if (size.width > 0 && size.height > 0) shown = size;
-    visible = {at_least_one(logo.rect.width), at_least_one(logo.rect.height)};
+  PictureBound bound;
+  PixelSize area{to_pixels(logo.rect.width, tpp), to_pixels(logo.rect.height, tpp)};
+  if (stretch && area.width > 0 && area.height > 0) {
+    bound = {area, true};
+  } else if (stretch) {
+    // Drawn at no size at all: a pixel of it is as good as none.
+    bound = {{at_least_one(logo.rect.width), at_least_one(logo.rect.height)}, false};
   } else {
     // Unstretched, the picture is cut at the window's edges.
-    visible = {at_least_one(form_.scene.window.width), at_least_one(form_.scene.window.height)};
+    bound = {{at_least_one(form_.scene.window.width), at_least_one(form_.scene.window.height)},
+             false};
   }
   std::string picture_path =
       settings_folder(form_.base_path) + platform_.path_separator() + "splash.jpg";
-  std::shared_ptr<const Picture> picture = platform_.load_picture(picture_path, shown, visible);
+  std::shared_ptr<const Picture> picture = platform_.load_picture(picture_path, bound);
   if (!stretch) {
     form_.scene =
         lay_out_splash(s, screen, created, PixelSize{picture->width(), picture->height()}).scene;
@@ -155,9 +154,9 @@ void Program::launch_target() {
       form_.settings, platform_.program_location().folder, platform_.path_separator(),
       [this](const std::string& path) { return platform_.program_file_exists(path); });
   if (request.kind == LaunchRequest::Kind::shell_open) {
-    platform_.shell_open(request.what, request.show_command);
+    platform_.shell_open(request.what, request.state);
   } else {
-    platform_.start_command_line(request.what, request.show_command);
+    platform_.start_command_line(request.what, request.state);
   }
 }
 

@@ -156,7 +156,7 @@ LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder,
   LaunchRequest request;
   request.rule = rule->number;
   request.kind = rule->kind;
-  request.show_command = s.window_state.to_integer();
+  request.state = static_cast<WindowState>(s.window_state.to_integer());
 
   SettingValue target = native_name(s.target_file, separator);
   SettingValue program = native_name(s.shell_program, separator);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "settings/splash_settings.h"
 
 namespace splashlaunch {
@@ -16,7 +17,7 @@ struct LaunchRequest {
   Kind kind = Kind::shell_open;
   int rule = 0;          // 1 to 6
   std::string what;      // the file to open, or the whole command line
-  int show_command = 0;  // window_state taken to integer
+  WindowState state = WindowState::hidden;  // window_state taken to integer
   // Where the target's piece begins in a command line, after the program
   // and its arguments and the one space; 0 for a file to open.
   std::size_t target_at = 0;

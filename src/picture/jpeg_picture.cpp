@@ -118,7 +118,7 @@ long long coefficient_bytes(jpeg_decompress_struct& info) {
 }  // namespace
 
 DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
-                           std::optional<PixelSize> shown_size, PixelSize visible) {
+                           PictureBound bound) {
   auto job = std::make_unique<Job>();
   jpeg_decompress_struct& info = job->info;
   info.err = jpeg_std_error(&job->error.pub);
@@ -149,16 +149,16 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
     // Straight into native-endian 0xXXRRGGBB words.
     info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
   }
-  choose_scale(info, shown_size);
+  const std::optional<PixelSize> scaled = scaled_size(bound);
+  choose_scale(info, scaled);
   if (long long bytes = coefficient_bytes(info); bytes > max_coefficient_bytes) {
     fail_coefficients_too_large(path, info, bytes);
   }
 
   int width = static_cast<int>(info.output_width);
   int height = static_cast<int>(info.output_height);
-  bool crop = !is_shown_size(shown_size);
-  PixelSize held =
-      crop ? cropped_size({width, height}, visible) : held_size({width, height}, shown_size);
+  bool crop = !scaled;
+  PixelSize held = crop ? cropped_size({width, height}, bound.size) : held_size({width, height}, *scaled);
   check_decoded_size(path, info.image_width, info.image_height, held.width, held.height);
   // Cut, the picture is read at its own size and only down to the last row
   // kept; a progressive one is read whole whatever is kept.

@@ -18,24 +18,22 @@ struct DecodedPicture {
   PixelImage pixels;
 };
 
-// With `shown_size`, each direction in which the picture is larger than
-// shown is shrunk to the shown size while the rows stream in, so what is
-// held is the output and a few rows; a direction in which it is smaller is
-// left at the picture's own size for the caller to enlarge. Without one the
-// picture is drawn at its own size and cut at the window's edges, so only
-// its top-left part up to `visible` is stored (see cropped_size), and the
-// rows below it are never decoded.
+// Stretched to a size (scaled_size), each direction in which the picture is
+// larger than shown is shrunk to the shown size while the rows stream in,
+// so what is held is the output and a few rows; a direction in which it is
+// smaller is left at the picture's own size for the caller to enlarge.
+// Otherwise the picture is drawn at its own size and cut at the window's
+// edges, so only its top-left part up to the bound's size is stored (see
+// cropped_size), and the rows below it are never decoded.
 
 // JPEG, read at the smallest DCT scale whose output still covers
-// `shown_size` in both directions, then shrunk from there. A progressive
+// the shown size in both directions, then shrunk from there. A progressive
 // JPEG holds all its coefficients while it decodes, whatever is kept.
-DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
-                           std::optional<PixelSize> shown_size, PixelSize visible);
+DecodedPicture decode_jpeg(std::FILE* file, const std::string& path, PictureBound bound);
 
 // PNG; transparency is kept (premultiplied). An interlaced PNG
 // shows its rows only after its last pass, so it is always held whole.
-DecodedPicture decode_png(std::FILE* file, const std::string& path,
-                          std::optional<PixelSize> shown_size, PixelSize visible);
+DecodedPicture decode_png(std::FILE* file, const std::string& path, PictureBound bound);
 
 // Shared by both decoders.
 [[noreturn]] void fail_picture(const std::string& path, const std::string& reason);
@@ -53,12 +51,13 @@ void check_pixels_read(const std::string& path, long long own_width, long long o
                        long long rows);
 // The size held for a picture decoded at `decoded` and shown at `shown`:
 // no larger than either in each direction.
-PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown);
-// Whether `shown` is a size to decode for (both sides positive).
-bool is_shown_size(std::optional<PixelSize> shown);
+PixelSize held_size(PixelSize decoded, PixelSize shown);
+// The size a stretched picture is decoded for; none when it is not
+// stretched, or stretched to a size with a side that is not positive.
+std::optional<PixelSize> scaled_size(PictureBound bound);
 // The part of a picture of `own` size kept when it is not stretched: no more
-// than `visible` in each direction, where that side is positive.
-PixelSize cropped_size(PixelSize own, PixelSize visible);
+// than `bound` in each direction, where that side is positive.
+PixelSize cropped_size(PixelSize own, PixelSize bound);
 // A new image, or a failure naming `path` when there is no memory for it.
 PixelImage new_image(const std::string& path, bool alpha, int width, int height);
 

@@ -35,8 +35,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // The formats read, each by the bytes its files begin with.
 struct Format {
   std::string_view signature;
-  DecodedPicture (*decode)(std::FILE* file, const std::string& path,
-                           std::optional<PixelSize> shown_size, PixelSize visible);
+  DecodedPicture (*decode)(std::FILE* file, const std::string& path, PictureBound bound);
 };
 constexpr Format formats[] = {
     {"\xFF\xD8\xFF", decode_jpeg},
@@ -77,18 +76,18 @@ void check_pixels_read(const std::string& path, long long own_width, long long o
   }
 }
 
-bool is_shown_size(std::optional<PixelSize> shown) {
-  return shown && shown->width > 0 && shown->height > 0;
+std::optional<PixelSize> scaled_size(PictureBound bound) {
+  if (!bound.stretched || bound.size.width <= 0 || bound.size.height <= 0) return std::nullopt;
+  return bound.size;
 }
 
-PixelSize held_size(PixelSize decoded, std::optional<PixelSize> shown) {
-  if (!is_shown_size(shown)) return decoded;
-  return {std::min(decoded.width, shown->width), std::min(decoded.height, shown->height)};
+PixelSize held_size(PixelSize decoded, PixelSize shown) {
+  return {std::min(decoded.width, shown.width), std::min(decoded.height, shown.height)};
 }
 
-PixelSize cropped_size(PixelSize own, PixelSize visible) {
-  return {visible.width > 0 ? std::min(own.width, visible.width) : own.width,
-          visible.height > 0 ? std::min(own.height, visible.height) : own.height};
+PixelSize cropped_size(PixelSize own, PixelSize bound) {
+  return {bound.width > 0 ? std::min(own.width, bound.width) : own.width,
+          bound.height > 0 ? std::min(own.height, bound.height) : own.height};
 }
 
 PixelImage new_image(const std::string& path, bool alpha, int width, int height) {
@@ -99,8 +98,7 @@ PixelImage new_image(const std::string& path, bool alpha, int width, int height)
 }
 
 std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
-                                                      std::optional<PixelSize> shown_size,
-                                                      PixelSize visible) {
+                                                      PictureBound bound) {
   std::variant<int, FileProblem> opened = open_regular_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
     throw Failure(file_problem_message(picture_file_role, path, *problem), "picture_unreadable");
@@ -122,9 +120,9 @@ std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
     return start.substr(0, f.signature.size()) == f.signature;
   });
   if (format == std::end(formats)) fail_picture(path, "it is not a JPEG or PNG picture");
-  DecodedPicture decoded = format->decode(file.get(), path, shown_size, visible);
-  if (is_shown_size(shown_size)) {
-    PixelSize size = *shown_size;
+  DecodedPicture decoded = format->decode(file.get(), path, bound);
+  if (std::optional<PixelSize> scaled = scaled_size(bound)) {
+    PixelSize size = *scaled;
     bool same = size.width == decoded.pixels.width() && size.height == decoded.pixels.height();
     // A shown size too large to hold is left to the painter to scale at
     // drawing time, which only ever touches the pixels on screen.

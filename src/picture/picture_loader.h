@@ -11,14 +11,13 @@
 
 namespace splashlaunch {
 
-// Decodes the picture in `path`. With `shown_size` the stored pixels are
-// those of that size (JPEG decodes no larger than needed on the way).
-// Without, only the part from the top-left up to `visible` is stored, since
-// the window cuts the rest; a side of `visible` that is not positive keeps
-// the picture's own. Throws Failure naming the file when it is missing,
-// empty, not a JPEG or PNG picture, damaged, or too large to hold.
-std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
-                                                     std::optional<PixelSize> shown_size,
-                                                     PixelSize visible);
+// Decodes the picture in `path`. Stretched to a size (both sides
+// positive), the stored pixels are those of that size (JPEG decodes no
+// larger than needed on the way). Otherwise only the part from the top-left
+// up to the bound's size is stored, since the window cuts the rest; a side
+// that is not positive keeps the picture's own. Throws Failure naming the
+// file when it is missing, empty, not a JPEG or PNG picture, damaged, or
+// too large to hold.
+std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path, PictureBound bound);
 
 }  // namespace splashlaunch

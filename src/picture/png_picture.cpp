@@ -56,7 +56,7 @@ void premultiply(unsigned char* row, int width) {
 }  // namespace
 
 DecodedPicture decode_png(std::FILE* file, const std::string& path,
-                          std::optional<PixelSize> shown_size, PixelSize visible) {
+                          PictureBound bound) {
   auto job = std::make_unique<Job>();
   job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), on_error, on_warning);
   if (!job->png) fail_picture(path, "the PNG decoder could not start");
@@ -84,10 +84,11 @@ DecodedPicture decode_png(std::FILE* file, const std::string& path,
   // libpng refuses more than a million pixels a side, so both fit an int.
   int w = static_cast<int>(width), h = static_cast<int>(height);
   bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  bool crop = !is_shown_size(shown_size);
+  const std::optional<PixelSize> scaled = scaled_size(bound);
+  bool crop = !scaled;
   PixelSize held = interlaced ? PixelSize{w, h}
-                   : crop     ? cropped_size({w, h}, visible)
-                              : held_size({w, h}, shown_size);
+                   : crop     ? cropped_size({w, h}, bound.size)
+                              : held_size({w, h}, *scaled);
   bool shrink = !crop && (held.width != w || held.height != h);
   check_decoded_size(path, width, height, held.width, held.height);
   // Cut, the rows below the last one kept are never decompressed.

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,6 +35,20 @@ struct ScreenRect {
   int width = 0;
   int height = 0;
 };
+
+// The most of a picture that can ever be on screen, which is all a decoder
+// need make of it. Stretched, the picture is drawn at exactly `size`;
+// otherwise at its own size from its top-left corner, cut at `size` (a
+// side that is not positive cuts nothing).
+struct PictureBound {
+  PixelSize size;
+  bool stretched = false;
+};
+
+// How a started program's first window is shown: window_state's number,
+// handed on as it is (Windows' SW_ values; the named ones are those the
+// settings' keywords give).
+enum class WindowState : int { hidden = 0, normal = 1, minimized = 2, maximized = 3 };
 
 enum class SystemColour { window, window_text, button_text };
 
@@ -104,10 +117,14 @@ class Platform {
   // before any window, where the user cannot even press Esc.
   virtual OpenedFile open_input_file(const std::string& path) const = 0;
 
-  // The settings file's legacy code page, for a file without a byte-order
-  // mark that is not UTF-8: its name for the user, and its text as UTF-8.
-  virtual std::string legacy_code_page() const = 0;
-  virtual std::string legacy_to_utf8(std::string_view bytes) const = 0;
+  // Text of the settings file in its legacy code page (a file without a
+  // byte-order mark that is not UTF-8) as UTF-8, with the code page's name
+  // for the user.
+  struct LegacyText {
+    std::string utf8;
+    std::string code_page;
+  };
+  virtual LegacyText decode_legacy_text(std::string_view bytes) const = 0;
 
   // Display.
   virtual double twips_per_pixel() = 0;  // 1440 / DPI
@@ -116,24 +133,13 @@ class Platform {
   virtual ScreenRect primary_display() = 0;
   virtual Colour system_colour(SystemColour which) = 0;
 
-  // Decodes the picture in `path` by its content. `shown_size` is the size it
-  // will be drawn at when that is known (stretched), so a decoder may decode
-  // no larger than that. `visible` is the most of the picture, from its
-  // top-left, that can ever be on screen: the shown size when stretched, the
-  // window's width and an upper bound of its final height when not; an
-  // unstretched picture need only be held that far. width() and height()
-  // still report the picture's own size. The file is opened as
-  // open_input_file opens; a picture whose decoding would read more than
-  // max_pixels_read pixels (app/file_messages.h) is refused unread.
+  // Decodes the picture in `path` by its content, no larger than `bound`
+  // needs; width() and height() still report the picture's own size. The
+  // file is opened as open_input_file opens; a picture whose decoding would
+  // read more than max_pixels_read pixels (app/file_messages.h) is refused
+  // unread.
   virtual std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                                      std::optional<PixelSize> shown_size,
-                                                      PixelSize visible) = 0;
-
-  // The scene as it will be shown, laid out but for its pictures, which are
-  // read next. Only a hint, which a back end may use to prepare the window
-  // meanwhile; it must neither fail nor show anything. Not called when the
-  // layout has a fault.
-  virtual void prepare_window(const Scene&) {}
+                                                      PictureBound bound) = 0;
 
   // Whether `path` names a file that a command line could start: on
   // Windows also with ".exe" added when the name has no extension. The
@@ -151,11 +157,10 @@ class Platform {
   // be handed over. A back end whose opener reports its outcome only later
   // may tell the user of a failure once the window is gone (run() then
   // returns 1).
-  virtual void shell_open(const std::string& file, int show_command) = 0;
+  virtual void shell_open(const std::string& file, WindowState state) = 0;
   // Starts `command_line` (Windows-style quoting) as a new process, without
   // waiting for it.
-  virtual void start_command_line(const std::string& command_line,
-                                  int show_command) = 0;
+  virtual void start_command_line(const std::string& command_line, WindowState state) = 0;
 
   // Tells the user what failed: on standard error and, when a display can be
   // had, on screen. Returns once the user has seen it.

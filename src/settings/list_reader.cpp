@@ -1,6 +1,7 @@
 #include "settings/list_reader.h"
 
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include "app/failure.h"
@@ -294,14 +295,16 @@ SettingsItems type_items(ReadResult raw, const std::string& file_name, const Pla
       out.encoding = "UTF-16 big-endian";
       break;
     case ByteOrderMark::none:
-      out.encoding = legacy ? platform.legacy_code_page() : any_beyond_ascii ? "UTF-8" : "ASCII";
+      out.encoding = any_beyond_ascii ? "UTF-8" : "ASCII";
       break;
   }
 
   for (RawItem& item : raw.items) {
     if (legacy) {
-      item.bytes = platform.legacy_to_utf8(item.bytes);
-      item.as_written = platform.legacy_to_utf8(item.as_written);
+      Platform::LegacyText text = platform.decode_legacy_text(item.bytes);
+      item.bytes = std::move(text.utf8);
+      item.as_written = platform.decode_legacy_text(item.as_written).utf8;
+      out.encoding = std::move(text.code_page);
     }
     out.values.push_back(item.quoted ? SettingValue::make_text(item.bytes)
                                      : type_unquoted(item.bytes));

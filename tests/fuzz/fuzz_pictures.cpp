@@ -46,9 +46,9 @@ struct MemoryFile {
   }
 };
 
-void load(const std::string& path, std::optional<PixelSize> shown, PixelSize visible) {
+void load(const std::string& path, PictureBound bound) {
   try {
-    auto picture = load_picture_file(path, shown, visible);
+    auto picture = load_picture_file(path, bound);
     if (picture->width() <= 0 || picture->height() <= 0 || picture->pixels().width() <= 0 ||
         picture->pixels().height() <= 0) {
       std::fprintf(stderr, "finding: a picture without pixels was accepted\n");
@@ -67,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // none (the whole picture), a pixel, a strip narrower than an iMCU, or
   // more than most pictures have.
   const PixelSize visible[] = {{0, 0}, {1, 1}, {13, 7}, {4000, 3000}};
-  load(file.path, std::nullopt, visible[size > 1 ? data[size - 2] & 3 : 0]);
+  load(file.path, {visible[size > 1 ? data[size - 2] & 3 : 0], false});
   // A shown size picked by the last byte: smaller than, about as large as,
   // or larger than most pictures, so every DCT scale and the rescale run.
   const PixelSize shown[] = {{1, 1}, {37, 23}, {320, 240}, {4000, 3000}};
   PixelSize picked = shown[size ? data[size - 1] & 3 : 0];
-  load(file.path, picked, picked);
+  load(file.path, {picked, true});
   return 0;
 }

@@ -312,7 +312,7 @@ TEST(Template, PlaceholderPictureIsAJpegOfTheSize) {
     std::string path = s.at("p.jpg");
     std::ofstream(path, std::ios::binary) << jpeg_bytes(image);
     X11Platform platform;
-    auto picture = platform.load_picture(path, std::nullopt, {w, h});
+    auto picture = platform.load_picture(path, {{w, h}, false});
     EXPECT_EQ(picture->width(), w);
     EXPECT_EQ(picture->height(), h);
   }

@@ -309,7 +309,7 @@ TEST(ResolveLaunch, ShowCommand) {
   for (const Case& c : cases) {
     auto s = settings("without shell", "", "current", text(""), text("a.txt"));
     s.window_state = c.state;
-    EXPECT_EQ(resolve(s, "/", '/').show_command, c.expected);
+    EXPECT_EQ(static_cast<int>(resolve(s, "/", '/').state), c.expected);
   }
   auto s = settings("without shell", "", "current", text(""), text("a.txt"));
   s.window_state = text("max");

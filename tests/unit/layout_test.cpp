@@ -168,40 +168,33 @@ TEST(StartSequence, PictureLoaderIsToldWhatCanBeSeen) {
   struct Case {
     const char* what;
     std::map<int, std::string> changes;
-    std::optional<PixelSize> shown;
-    PixelSize visible;
+    PictureBound bound;
   };
   const Case cases[] = {
       // 710 twips of text bar are 47 pixels when laid out; the track 20.
       {"unstretched, both bars",
        {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {32, "2"}, {40, "20"}},
-       std::nullopt,
-       {40, 30 + 47 + 20}},
+       {{40, 30 + 47 + 20}, false}},
       {"unstretched, no bars",
        {{12, "40"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
-       std::nullopt,
-       {40, 30}},
+       {{40, 30}, false}},
       {"unstretched, a zero-width window",
        {{12, "0"}, {14, "30"}, {26, "#FALSE#"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
-       std::nullopt,
-       {1, 30}},
-      {"stretched, both bars",
-       {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}},
-       PixelSize{40, 30},
-       {40, 30}},
+       {{1, 30}, false}},
+      {"stretched, both bars", {{12, "40"}, {14, "30"}, {32, "2"}, {40, "20"}}, {{40, 30}, true}},
+      // Stretched to nothing, the picture is not scaled but cut at a pixel.
+      {"stretched, a zero-width area",
+       {{12, "0"}, {14, "30"}, {28, "#FALSE#"}, {38, "#FALSE#"}},
+       {{1, 30}, false}},
   };
   for (const Case& c : cases) {
     Started s(c.changes, {20000, 20000});
     ASSERT_FALSE(s.program->failure()) << c.what << ": " << s.program->failure()->message;
     EXPECT_EQ(s.platform.picture_loads.at(0), testing::picture_path);
-    EXPECT_EQ(s.platform.last_shown_size.has_value(), c.shown.has_value()) << c.what;
-    if (c.shown && s.platform.last_shown_size) {
-      EXPECT_EQ(s.platform.last_shown_size->width, c.shown->width) << c.what;
-      EXPECT_EQ(s.platform.last_shown_size->height, c.shown->height) << c.what;
-    }
-    ASSERT_TRUE(s.platform.last_visible.has_value()) << c.what;
-    EXPECT_EQ(s.platform.last_visible->width, c.visible.width) << c.what;
-    EXPECT_EQ(s.platform.last_visible->height, c.visible.height) << c.what;
+    ASSERT_TRUE(s.platform.last_bound.has_value()) << c.what;
+    EXPECT_EQ(s.platform.last_bound->stretched, c.bound.stretched) << c.what;
+    EXPECT_EQ(s.platform.last_bound->size.width, c.bound.size.width) << c.what;
+    EXPECT_EQ(s.platform.last_bound->size.height, c.bound.size.height) << c.what;
   }
 }
 
@@ -251,17 +244,6 @@ TEST(StartSequence, MissingPictureFails) {
   s.platform.pictures.clear();
   Program again(s.platform);
   EXPECT_FALSE(again.start_with(testing::settings_of(default_items())));
-}
-
-// The back end hears where the window goes before the picture is read.
-TEST(StartSequence, WindowPreparedBeforeThePictureIsRead) {
-  Started s({{32, "2"}, {16, "\"Right\""}, {18, "\"Down\""}});
-  ASSERT_EQ(s.platform.prepared_windows.size(), 1u);
-  EXPECT_EQ(s.platform.loads_before_prepare, 0u);
-  const Rect& told = s.platform.prepared_windows[0];
-  const Rect& shown = s.scene().window;
-  expect_rect(told, shown.left, shown.top, shown.width, shown.height, "prepared");
-  EXPECT_GT(told.left, 0);
 }
 
 }  // namespace

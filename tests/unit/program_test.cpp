@@ -40,7 +40,7 @@ TEST(StartSequence, LaunchesAtOnceWithoutASplash) {
     EXPECT_EQ(run.program->exit_status(), 0);
     ASSERT_EQ(run.platform.launches.size(), 1u);
     EXPECT_EQ(run.platform.launches[0].what, "readme.txt");
-    EXPECT_EQ(run.platform.launches[0].show_command, 1);
+    EXPECT_EQ(run.platform.launches[0].state, WindowState::normal);
     EXPECT_FALSE(run.program->scene().window_visible);
     EXPECT_TRUE(run.platform.picture_loads.empty());
   }
@@ -80,7 +80,6 @@ TEST(StartSequence, FailuresEndWithStatusOneAndLaunchNothing) {
         << run.platform.failures[0];
     EXPECT_FALSE(run.program->on_tick());  // nothing is handled after the end
     EXPECT_TRUE(run.platform.launches.empty());
-    EXPECT_TRUE(run.platform.prepared_windows.empty());
     EXPECT_TRUE(run.platform.picture_loads.empty());
   }
   SplashRun missing({});
@@ -213,8 +212,8 @@ TEST(StartSequence, FaultsComeInTheOrderTheRunMeetsThem) {
     ASSERT_TRUE(run.program->failure()) << c.code;
     EXPECT_EQ(run.program->failure()->code, c.code) << run.platform.failures.at(0);
     EXPECT_EQ(run.program->failure()->item, c.item) << run.platform.failures.at(0);
-    // Nothing was shown or prepared: a window appears only for a folder that can work.
-    EXPECT_TRUE(run.platform.prepared_windows.empty() || c.item == 0);
+    // Nothing was read or shown: a window appears only for a folder that can work.
+    EXPECT_TRUE(run.platform.picture_loads.empty() || c.item == 0);
     EXPECT_TRUE(run.platform.launches.empty());
   }
 }
@@ -236,7 +235,7 @@ TEST(StartSequence, WhatIsLaunchedIsLookedForAtStart) {
     ASSERT_EQ(run.platform.failures.size(), 1u);
     EXPECT_NE(run.platform.failures[0].find(c.missing), std::string::npos)
         << run.platform.failures[0];
-    EXPECT_TRUE(run.platform.prepared_windows.empty());
+    EXPECT_TRUE(run.platform.picture_loads.empty());
   }
 }
 

@@ -189,8 +189,8 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   plan.rule = request.rule;
   plan.shell_open = request.kind == LaunchRequest::Kind::shell_open;
   plan.what = request.what;
-  plan.show_command = request.show_command;
-  plan.show_meaning = show_meaning(request.show_command);
+  plan.show_command = static_cast<int>(request.state);
+  plan.show_meaning = show_meaning(plan.show_command);
   plan.launch_tick = outcome.launch_tick;
   plan.on_click = outcome.click_launches;
   plan.when = when_text(outcome);

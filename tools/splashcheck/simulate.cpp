@@ -49,8 +49,8 @@ std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSetting
   // keeps the rest of the layout as the author meant it.
   PixelSize area{static_cast<int>(number_or(settings.splash_width, 400)),
                  static_cast<int>(number_or(settings.splash_height, 300))};
-  session->platform.stand_in_picture = [area](std::optional<PixelSize> shown_size) {
-    return missing_picture(shown_size.value_or(area));
+  session->platform.stand_in_picture = [area](PictureBound bound) {
+    return missing_picture(bound.stretched ? bound.size : area);
   };
   session->program.start_with(settings);
   return session;
@@ -131,7 +131,7 @@ bool same_result(const Outcome& a, const Outcome& b) {
   if (a.scene && !same_scene(*a.scene, *b.scene)) return false;
   if (a.launch.has_value() != b.launch.has_value()) return false;
   if (a.launch && (a.launch->kind != b.launch->kind || a.launch->what != b.launch->what ||
-                   a.launch->show_command != b.launch->show_command)) {
+                   a.launch->state != b.launch->state)) {
     return false;
   }
   return true;

@@ -43,12 +43,9 @@ OpenedFile NullPlatform::open_input_file(const std::string& path) const {
   return std::make_unique<StdioFile>(f);
 }
 
-std::string NullPlatform::legacy_code_page() const {
-  return host_ ? host_->legacy_code_page() : legacy_name;
-}
-
-std::string NullPlatform::legacy_to_utf8(std::string_view bytes) const {
-  return host_ ? host_->legacy_to_utf8(bytes) : windows_1252_to_utf8(bytes);
+Platform::LegacyText NullPlatform::decode_legacy_text(std::string_view bytes) const {
+  if (host_) return host_->decode_legacy_text(bytes);
+  return {windows_1252_to_utf8(bytes), legacy_name};
 }
 
 Colour NullPlatform::system_colour(SystemColour which) {
@@ -57,26 +54,19 @@ Colour NullPlatform::system_colour(SystemColour which) {
 }
 
 std::shared_ptr<const Picture> NullPlatform::load_picture(const std::string& path,
-                                                          std::optional<PixelSize> shown_size,
-                                                          PixelSize visible) {
+                                                          PictureBound bound) {
   picture_loads.push_back(path);
-  last_shown_size = shown_size;
-  last_visible = visible;
+  last_bound = bound;
   try {
-    if (host_) return host_->load_picture(path, shown_size, visible);
+    if (host_) return host_->load_picture(path, bound);
     auto it = pictures.find(path);
     if (it == pictures.end()) throw Failure("The splash picture " + quoted(path) + " is missing.");
     return std::make_shared<SizedPicture>(it->second.width, it->second.height);
   } catch (const Failure& failure) {
     picture_failures.push_back(failure.what());
     if (!stand_in_picture) throw;
-    return stand_in_picture(shown_size);
+    return stand_in_picture(bound);
   }
-}
-
-void NullPlatform::prepare_window(const Scene& scene) {
-  prepared_windows.push_back(scene.window);
-  loads_before_prepare = picture_loads.size();
 }
 
 bool NullPlatform::program_file_exists(const std::string& path) {
@@ -96,14 +86,14 @@ void NullPlatform::check_command_line(const std::string& command_line) {
   }
 }
 
-void NullPlatform::shell_open(const std::string& file, int show_command) {
+void NullPlatform::shell_open(const std::string& file, WindowState state) {
   if (fail_start) throw Failure("cannot open " + file);
-  launches.push_back({LaunchRequest::Kind::shell_open, file, show_command});
+  launches.push_back({LaunchRequest::Kind::shell_open, file, state});
 }
 
-void NullPlatform::start_command_line(const std::string& command_line, int show_command) {
+void NullPlatform::start_command_line(const std::string& command_line, WindowState state) {
   if (fail_start) throw Failure("cannot start " + command_line);
-  launches.push_back({LaunchRequest::Kind::command_line, command_line, show_command});
+  launches.push_back({LaunchRequest::Kind::command_line, command_line, state});
 }
 
 int NullPlatform::run(WindowEvents& events) {

@@ -55,8 +55,7 @@ class NullPlatform : public Platform {
   std::set<std::string> programs;
   // When set, a picture that cannot be loaded is written down in
   // picture_failures and this one takes its place, so a run can go on.
-  std::function<std::shared_ptr<const Picture>(std::optional<PixelSize> shown_size)>
-      stand_in_picture;
+  std::function<std::shared_ptr<const Picture>(PictureBound bound)> stand_in_picture;
 
   // Files and programs that check_open and check_command_line find missing
   // (a command line that begins with one), and whether launching fails.
@@ -67,38 +66,30 @@ class NullPlatform : public Platform {
   struct Launch {
     LaunchRequest::Kind kind = LaunchRequest::Kind::shell_open;
     std::string what;
-    int show_command = 0;
+    WindowState state = WindowState::hidden;
   };
   std::vector<Launch> launches;
   std::vector<std::string> failures;
   std::vector<std::string> picture_loads;
   std::vector<std::string> picture_failures;
-  std::optional<PixelSize> last_shown_size;
-  std::optional<PixelSize> last_visible;
-  // The window of each prepare_window, and how many pictures had been
-  // loaded by then.
-  std::vector<Rect> prepared_windows;
-  std::size_t loads_before_prepare = 0;
+  std::optional<PictureBound> last_bound;
   // The scene as run() would have shown it after Load.
   std::vector<Scene> shown_scenes;
 
   ProgramLocation program_location() override { return location; }
   char path_separator() const override { return separator; }
   OpenedFile open_input_file(const std::string& path) const override;
-  std::string legacy_code_page() const override;
-  std::string legacy_to_utf8(std::string_view bytes) const override;
+  LegacyText decode_legacy_text(std::string_view bytes) const override;
   double twips_per_pixel() override { return tpp; }
   ScreenRect primary_display() override { return screen; }
   Colour system_colour(SystemColour which) override;
   std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize> shown_size,
-                                              PixelSize visible) override;
-  void prepare_window(const Scene& scene) override;
+                                              PictureBound bound) override;
   bool program_file_exists(const std::string& path) override;
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;
-  void shell_open(const std::string& file, int show_command) override;
-  void start_command_line(const std::string& command_line, int show_command) override;
+  void shell_open(const std::string& file, WindowState state) override;
+  void start_command_line(const std::string& command_line, WindowState state) override;
   void report_failure(const std::string& message) override { failures.push_back(message); }
   // Raises Load and keeps the scene that would be shown; no event follows.
   int run(WindowEvents& events) override;

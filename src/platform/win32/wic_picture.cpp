@@ -153,8 +153,7 @@ HBITMAP WicPicture::bitmap_at(int width, int height) const {
 }
 
 std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
-                                                std::optional<PixelSize> shown_size,
-                                                PixelSize visible) {
+                                                PictureBound bound) {
   IWICImagingFactory* wic = factory();
   std::variant<HANDLE, FileProblem> opened = open_regular_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
@@ -187,7 +186,9 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
   }
 
   ComPtr<IWICBitmapSource> source = frame;
-  const bool stretched = shown_size && shown_size->width > 0 && shown_size->height > 0;
+  const PixelSize& shown = bound.size;
+  const PixelSize& visible = bound.size;
+  const bool stretched = bound.stretched && shown.width > 0 && shown.height > 0;
   // The same bound as everywhere: every row of a stretched picture is read,
   // of one shown at its own size the rows down to the last that can be seen.
   const long long rows =
@@ -195,12 +196,12 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
   if (pixels_read(width, rows) > max_pixels_read) {
     throw Failure(too_many_pixels_message(path, width, height, pixels_read(width, rows)));
   }
-  if (stretched && (static_cast<UINT>(shown_size->width) != width ||
-                    static_cast<UINT>(shown_size->height) != height)) {
+  if (stretched && (static_cast<UINT>(shown.width) != width ||
+                    static_cast<UINT>(shown.height) != height)) {
     // On a JPEG frame the scaler lets the decoder scale in the DCT, so a
     // photo straight off a camera is never decoded at full size.
-    source = scaled(frame.Get(), static_cast<UINT>(shown_size->width),
-                    static_cast<UINT>(shown_size->height));
+    source = scaled(frame.Get(), static_cast<UINT>(shown.width),
+                    static_cast<UINT>(shown.height));
     if (!source) check(E_FAIL, path);
   } else if (!stretched) {
     // Unstretched, the window cuts the picture at its edges: only the

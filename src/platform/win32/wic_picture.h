@@ -44,12 +44,11 @@ class WicPicture : public Picture {
 };
 
 // Decodes the picture now, so a damaged file fails here, naming it, and not
-// later while painting. With `shown_size` the pixels are kept at that size
-// only (a big JPEG is then decoded smaller, not held at full size). Without,
-// only the top-left part up to `visible` is kept (a side that is not
-// positive keeps the picture's own), since the window cuts the rest.
-std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
-                                                std::optional<PixelSize> shown_size,
-                                                PixelSize visible);
+// later while painting. Stretched to a size (both sides positive), the
+// pixels are kept at that size only (a big JPEG is then decoded smaller,
+// not held at full size). Otherwise only the top-left part up to the
+// bound's size is kept (a side that is not positive keeps the picture's
+// own), since the window cuts the rest.
+std::shared_ptr<const Picture> load_wic_picture(const std::string& path, PictureBound bound);
 
 }  // namespace splashlaunch

@@ -95,18 +95,15 @@ OpenedFile Win32Platform::open_input_file(const std::string& path) const {
   return open_win32_input_file(path);
 }
 
-std::string Win32Platform::legacy_code_page() const {
-  return "the ANSI code page (" + std::to_string(GetACP()) + ")";
-}
-
-std::string Win32Platform::legacy_to_utf8(std::string_view bytes) const {
-  if (bytes.empty()) return {};
+Platform::LegacyText Win32Platform::decode_legacy_text(std::string_view bytes) const {
+  std::string code_page = "the ANSI code page (" + std::to_string(GetACP()) + ")";
+  if (bytes.empty()) return {{}, code_page};
   int length =
       MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
                       length);
-  return to_utf8(wide);
+  return {to_utf8(wide), code_page};
 }
 
 double Win32Platform::twips_per_pixel() {
@@ -143,9 +140,8 @@ Colour Win32Platform::system_colour(SystemColour which) {
 }
 
 std::shared_ptr<const Picture> Win32Platform::load_picture(const std::string& path,
-                                                           std::optional<PixelSize> shown_size,
-                                                           PixelSize visible) {
-  return load_wic_picture(path, shown_size, visible);
+                                                           PictureBound bound) {
+  return load_wic_picture(path, bound);
 }
 
 bool Win32Platform::program_file_exists(const std::string& path) {
@@ -223,7 +219,7 @@ void Win32Platform::check_command_line(const std::string& command_line) {
   }
 }
 
-void Win32Platform::shell_open(const std::string& file, int show_command) {
+void Win32Platform::shell_open(const std::string& file, WindowState state) {
   const std::wstring wide_file = to_wide(file);
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
@@ -237,7 +233,7 @@ void Win32Platform::shell_open(const std::string& file, int show_command) {
   info.lpFile = wide_file.c_str();
   info.lpParameters = nullptr;
   info.lpDirectory = L"";
-  info.nShow = show_command;
+  info.nShow = static_cast<int>(state);
   SetLastError(ERROR_SUCCESS);
   if (!ShellExecuteExW(&info)) {
     DWORD error = shell_error(info);
@@ -248,13 +244,13 @@ void Win32Platform::shell_open(const std::string& file, int show_command) {
   }
 }
 
-void Win32Platform::start_command_line(const std::string& command_line, int show_command) {
+void Win32Platform::start_command_line(const std::string& command_line, WindowState state) {
   // CreateProcessW may write into the command line, so it gets its own copy.
   std::wstring line = to_wide(command_line);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(show_command);
+  startup.wShowWindow = static_cast<WORD>(state);
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {

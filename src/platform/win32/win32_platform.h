@@ -19,22 +19,20 @@ class Win32Platform : public Platform {
   char path_separator() const override { return '\\'; }
 
   OpenedFile open_input_file(const std::string& path) const override;
-  std::string legacy_code_page() const override;  // the ANSI code page
-  std::string legacy_to_utf8(std::string_view bytes) const override;
+  LegacyText decode_legacy_text(std::string_view bytes) const override;  // the ANSI code page
 
   double twips_per_pixel() override;
   ScreenRect primary_display() override;
   Colour system_colour(SystemColour which) override;
 
   std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize> shown_size,
-                                              PixelSize visible) override;
+                                              PictureBound bound) override;
 
   bool program_file_exists(const std::string& path) override;
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;
-  void shell_open(const std::string& file, int show_command) override;
-  void start_command_line(const std::string& command_line, int show_command) override;
+  void shell_open(const std::string& file, WindowState state) override;
+  void start_command_line(const std::string& command_line, WindowState state) override;
 
   void report_failure(const std::string& message) override;
 

@@ -38,8 +38,8 @@ OpenedFile X11Platform::open_input_file(const std::string& path) const {
   return open_posix_input_file(path);
 }
 
-std::string X11Platform::legacy_to_utf8(std::string_view bytes) const {
-  return windows_1252_to_utf8(bytes);
+Platform::LegacyText X11Platform::decode_legacy_text(std::string_view bytes) const {
+  return {windows_1252_to_utf8(bytes), "Windows-1252"};
 }
 
 Display* X11Platform::display() {
@@ -73,31 +73,20 @@ Colour X11Platform::system_colour(SystemColour which) {
   return 0;
 }
 
-void X11Platform::prepare_window(const Scene& scene) {
-  // The window is made now, not yet mapped: its round trip is done, and the
-  // server prepares the screen under it while the picture is decoded.
-  // Whatever fails here fails again in show_scene, which tells the user.
-  if (window_ || !display_ || !scene.window_visible) return;
-  try {
-    window_ = std::make_unique<SplashWindow>(display_, scene);
-  } catch (const std::exception&) {
-    // window_ stays empty; show_scene tries again.
-  }
-}
-
 std::shared_ptr<const Picture> X11Platform::load_picture(const std::string& path,
-                                                           std::optional<PixelSize> shown_size,
-                                                           PixelSize visible) {
-  return load_picture_file(path, shown_size, visible);
+                                                         PictureBound bound) {
+  return load_picture_file(path, bound);
 }
 
 bool X11Platform::program_file_exists(const std::string& path) { return is_file(path); }
 
-// Linux has no window state to hand a new process, so show_command goes
-// unused here.
-void X11Platform::shell_open(const std::string& file, int) { opener_ = posix_shell_open(file); }
+// Linux has no window state to hand a new process, so the state goes unused
+// here.
+void X11Platform::shell_open(const std::string& file, WindowState) {
+  opener_ = posix_shell_open(file);
+}
 
-void X11Platform::start_command_line(const std::string& command_line, int) {
+void X11Platform::start_command_line(const std::string& command_line, WindowState) {
   posix_start_command_line(command_line);
 }
 

@@ -27,22 +27,19 @@ class X11Platform : public Platform {
   OpenedFile open_input_file(const std::string& path) const override;
   // Windows-1252: what the Windows program reads in most of the world, so
   // that a folder made on Windows reads the same here.
-  std::string legacy_code_page() const override { return "Windows-1252"; }
-  std::string legacy_to_utf8(std::string_view bytes) const override;
+  LegacyText decode_legacy_text(std::string_view bytes) const override;
 
   double twips_per_pixel() override;
   ScreenRect primary_display() override;
   Colour system_colour(SystemColour which) override;
 
-  void prepare_window(const Scene& scene) override;
   std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              std::optional<PixelSize> shown_size,
-                                              PixelSize visible) override;
+                                              PictureBound bound) override;
 
   bool program_file_exists(const std::string& path) override;
   // xdg-open's failure is told once the window is gone; see finish().
-  void shell_open(const std::string& file, int show_command) override;
-  void start_command_line(const std::string& command_line, int show_command) override;
+  void shell_open(const std::string& file, WindowState state) override;
+  void start_command_line(const std::string& command_line, WindowState state) override;
 
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;

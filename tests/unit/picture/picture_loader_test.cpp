@@ -15,6 +15,13 @@
 namespace splashlaunch {
 namespace {
 
+// The bound for a picture stretched to `shown` when that is given, else
+// shown at its own size and cut at `visible`.
+PictureBound bound_of(std::optional<PixelSize> shown, PixelSize visible) {
+  if (shown) return {*shown, true};
+  return {visible, false};
+}
+
 using testing::TempFolder;
 
 // The pixel at x, y of a picture's stored pixels, as 0xAARRGGBB.
@@ -34,7 +41,7 @@ TEST(PictureLoader, JpegByContent) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_jpeg(path, 40, 30, 0xC02010);
-  auto picture = load_picture_file(path, std::nullopt, {});
+  auto picture = load_picture_file(path, {});
   EXPECT_EQ(picture->width(), 40);
   EXPECT_EQ(picture->height(), 30);
   EXPECT_EQ(picture->pixels().width(), 40);
@@ -47,7 +54,7 @@ TEST(PictureLoader, PngNamedJpgByContent) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_png(path, 2, 1, {0x00FF00FF, 0xFF000080});
-  auto picture = load_picture_file(path, std::nullopt, {});
+  auto picture = load_picture_file(path, {});
   EXPECT_EQ(picture->width(), 2);
   EXPECT_EQ(picture->height(), 1);
   EXPECT_TRUE(picture->pixels().alpha());
@@ -59,7 +66,7 @@ TEST(PictureLoader, StretchedPictureIsStoredAtShownSizeButKeepsItsOwnSize) {
   TempFolder folder;
   std::string path = folder.path("big.jpg");
   testing::write_jpeg(path, 800, 600, 0x2040C0);
-  auto picture = load_picture_file(path, PixelSize{123, 45}, {123, 45});
+  auto picture = load_picture_file(path, {{123, 45}, true});
   EXPECT_EQ(picture->width(), 800);
   EXPECT_EQ(picture->height(), 600);
   EXPECT_EQ(picture->pixels().width(), 123);
@@ -83,7 +90,7 @@ TEST(PictureLoader, JpegDecoderHoldsNoMoreThanIsShown) {
                         Case{std::nullopt, 800, 600}}) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    DecodedPicture d = decode_jpeg(file, path, c.shown, {});
+    DecodedPicture d = decode_jpeg(file, path, bound_of(c.shown, {}));
     std::fclose(file);
     EXPECT_EQ(d.own_width, 800);
     EXPECT_EQ(d.pixels.width(), c.width);
@@ -121,7 +128,7 @@ TEST(PictureLoader, ShrinkingAveragesTheCoveredArea) {
     TempFolder folder;
     std::string path = folder.path("splash.png");
     testing::write_png(path, c.width, c.height, c.rgba);
-    auto picture = load_picture_file(path, c.shown, c.shown);
+    auto picture = load_picture_file(path, {c.shown, true});
     ASSERT_EQ(picture->pixels().width(), c.shown.width) << c.what;
     for (int x = 0; x < c.shown.width; ++x) {
       EXPECT_EQ(stored_pixel(*picture, x, 0), c.stored[static_cast<std::size_t>(x)])
@@ -190,7 +197,7 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
     std::filesystem::create_directories(folder.path("start content"));
     c.make(path, folder);
     try {
-      load_picture_file(path, PixelSize{40, 30}, {40, 30});
+      load_picture_file(path, {{40, 30}, true});
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const Failure& f) {
       std::string message = f.what();
@@ -221,7 +228,7 @@ TEST(PictureLoader, HugePicturesStretchedSmallLoad) {
     TempFolder folder;
     std::string path = folder.path("splash.jpg");
     c.write(path, c.width, c.height, 0xC02010);
-    auto picture = load_picture_file(path, c.shown, c.shown);
+    auto picture = load_picture_file(path, {c.shown, true});
     EXPECT_EQ(picture->width(), c.width) << c.what;
     EXPECT_EQ(picture->height(), c.height) << c.what;
     ASSERT_EQ(picture->pixels().width(), c.shown.width) << c.what;
@@ -282,7 +289,7 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
     std::string path = folder.path("splash.jpg");
     c.write(path, c.width, c.height, 0xC02010);
     try {
-      load_picture_file(path, c.shown, c.visible);
+      load_picture_file(path, bound_of(c.shown, c.visible));
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const Failure& f) {
       std::string message = f.what();
@@ -297,7 +304,7 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_flat_png(path, 32000, 2000, 0xC02010);
-  EXPECT_EQ(load_picture_file(path, std::nullopt, {1920, 2000})->width(), 32000);
+  EXPECT_EQ(load_picture_file(path, {{1920, 2000}, false})->width(), 32000);
 }
 
 // Unstretched pictures far larger than any screen: only the part the window
@@ -326,7 +333,7 @@ TEST(PictureLoader, HugeUnstretchedPicturesAreCutToWhatCanBeSeen) {
     TempFolder folder;
     std::string path = folder.path("splash.jpg");
     c.write(path, c.width, c.height, 0xC02010);
-    auto picture = load_picture_file(path, std::nullopt, c.visible);
+    auto picture = load_picture_file(path, {c.visible, false});
     EXPECT_EQ(picture->width(), c.width) << c.what;
     EXPECT_EQ(picture->height(), c.height) << c.what;
     ASSERT_EQ(picture->pixels().width(), c.stored.width) << c.what;
@@ -350,7 +357,7 @@ TEST(PictureLoader, UnstretchedPngKeepsItsTopLeftPart) {
     for (std::uint32_t x = 0; x < 4; ++x) rgba.push_back((x * 40) << 24 | (y * 40) << 16 | 0xFF);
   }
   testing::write_png(path, 4, 3, rgba);
-  auto picture = load_picture_file(path, std::nullopt, {2, 2});
+  auto picture = load_picture_file(path, {{2, 2}, false});
   EXPECT_EQ(picture->width(), 4);
   EXPECT_EQ(picture->height(), 3);
   ASSERT_EQ(picture->pixels().width(), 2);
@@ -437,7 +444,7 @@ TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
     std::string path = folder.path("splash.jpg");
     c.write(path);
     try {
-      load_picture_file(path, c.shown, c.visible);
+      load_picture_file(path, bound_of(c.shown, c.visible));
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const Failure& f) {
       std::string message = f.what();
@@ -452,7 +459,7 @@ TEST(PictureLoader, SmallProgressiveJpegLoads) {
   TempFolder folder;
   std::string path = folder.path("splash.jpg");
   testing::write_flat_jpeg(path, 300, 200, 0x2040C0, true);
-  auto picture = load_picture_file(path, PixelSize{30, 20}, {30, 20});
+  auto picture = load_picture_file(path, {{30, 20}, true});
   EXPECT_EQ(picture->width(), 300);
   expect_near_rgb(stored_pixel(*picture, 15, 10), 0x2040C0);
 }

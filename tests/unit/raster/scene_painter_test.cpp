@@ -118,7 +118,7 @@ TEST(ScenePainter, LaterElementsCoverEarlierOnesAndHiddenOnesDrawNothing) {
 std::shared_ptr<const PixelPicture> green_picture(const testing::TempFolder& folder, int w, int h) {
   std::string path = folder.path("green.png");
   testing::write_png(path, w, h, std::vector<std::uint32_t>(w * h, 0x00FF00FF));
-  return load_picture_file(path, std::nullopt, {});
+  return load_picture_file(path, {});
 }
 
 TEST(ScenePainter, StretchedPictureFillsItsRectangle) {
@@ -237,7 +237,7 @@ TEST(ScenePainter, PictureAlphaIsLaidOverWhatIsBeneath) {
   testing::write_png(path, 3, 1, {0x00000000, 0xFF000080, 0x0000FFFF});
   Scene scene = empty_scene();
   show(scene, ElementId::logo, ElementKind::picture, 0, 0, 3, 1).picture =
-      load_picture_file(path, std::nullopt, {});
+      load_picture_file(path, {});
   Canvas canvas(scene);
   EXPECT_EQ(canvas.at(0, 0), background);
   std::uint32_t half = canvas.at(1, 0);
