@@ -34,23 +34,21 @@ bool Program::handle(const std::function<Action()>& step) {
         break;
     }
   } catch (const Failure& failure) {
-    ended_ = true;
-    exit_status_ = 1;
-    failure_ = failure.info();
-    platform_.report_failure(failure.what());
+    fail(failure);
   } catch (const std::bad_alloc&) {
-    ended_ = true;
-    exit_status_ = 1;
-    failure_ = FailureInfo{"out_of_memory", 0, "", "", 0, 0, "Out of memory.", ""};
-    platform_.report_failure(failure_->message);
+    fail(Failure(FailureInfo{"out_of_memory", 0, "", "", 0, 0, "Out of memory.", ""}));
   } catch (const std::exception& e) {
-    ended_ = true;
-    exit_status_ = 1;
-    failure_ = FailureInfo{
-        "unexpected", 0, "", "", 0, 0, std::string("Unexpected error: ") + e.what(), ""};
-    platform_.report_failure(failure_->message);
+    fail(Failure(FailureInfo{
+        "unexpected", 0, "", "", 0, 0, std::string("Unexpected error: ") + e.what(), ""}));
   }
   return !ended_;
+}
+
+void Program::fail(const Failure& failure) {
+  ended_ = true;
+  exit_status_ = 1;
+  failure_ = failure.info();
+  platform_.report_failure(failure.what());
 }
 
 bool Program::on_load() {
@@ -96,6 +94,17 @@ bool Program::on_mouse_down() {
 void Program::on_closed_from_outside() {
   ended_ = true;
   exit_status_ = 0;
+}
+
+void Program::on_failure(const Failure& failure) { fail(failure); }
+
+std::string Program::on_display_lost(bool while_shown) {
+  ended_ = true;
+  // A failure's message went to standard error before its window.
+  if (failure_) return "";
+  exit_status_ = 0;
+  return while_shown ? "the display closed while the splash was shown; nothing was launched"
+                     : "the display closed before the splash was shown; nothing was launched";
 }
 
 Action Program::start_sequence() {

@@ -23,6 +23,8 @@ class Program : public WindowEvents {
   bool on_key_down(int key_code) override;
   bool on_mouse_down() override;
   void on_closed_from_outside() override;
+  void on_failure(const Failure& failure) override;
+  std::string on_display_lost(bool while_shown) override;
   int exit_status() const override { return exit_status_; }
   const Scene& scene() const override { return form_.scene; }
 
@@ -37,6 +39,8 @@ class Program : public WindowEvents {
 
  private:
   bool handle(const std::function<Action()>& step);
+  // Ends the program with `failure`, reported to the user: exit status 1.
+  void fail(const Failure& failure);
   Action start_sequence();
   Action start_from(const SplashSettings& settings);
   void launch_target();

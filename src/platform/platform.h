@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/failure.h"
 #include "splash/scene.h"
 
 namespace splashlaunch {
@@ -98,6 +99,15 @@ class WindowEvents {
   virtual bool on_key_down(int key_code) = 0;  // 27 is Esc
   virtual bool on_mouse_down() = 0;            // any button, on the press
   virtual void on_closed_from_outside() = 0;   // ends, launches nothing
+  // The back end failed where no handler runs: the window cannot be made or
+  // shown, or an opener tells of its failure only once the window is gone.
+  // The program ends with the failure, which the core reports.
+  virtual void on_failure(const Failure& failure) = 0;
+  // The display went away, while the splash was shown on it or before. The
+  // program ends, launching nothing. Returns what to write on standard
+  // error, where the user still can read it; empty when nothing more is to
+  // be said.
+  virtual std::string on_display_lost(bool while_shown) = 0;
   virtual int exit_status() const = 0;
   virtual const Scene& scene() const = 0;
 };
@@ -154,9 +164,8 @@ class Platform {
   virtual void check_command_line(const std::string& command_line) = 0;
 
   // Opens `file` with the desktop's association. Throws when the open cannot
-  // be handed over. A back end whose opener reports its outcome only later
-  // may tell the user of a failure once the window is gone (run() then
-  // returns 1).
+  // be handed over. A back end whose opener tells its outcome only later
+  // hands a failure to WindowEvents::on_failure once the window is gone.
   virtual void shell_open(const std::string& file, WindowState state) = 0;
   // Starts `command_line` (Windows-style quoting) as a new process, without
   // waiting for it.
@@ -170,7 +179,7 @@ class Platform {
   // 1000 ms timer; raises Load; shows the window as the active window when
   // the program is still running and the scene asks for it; then delivers
   // events one at a time until a handler returns false or the window is
-  // closed from outside. Returns the exit status.
+  // closed from outside. Returns events.exit_status().
   virtual int run(WindowEvents& events) = 0;
 };
 

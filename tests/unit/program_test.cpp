@@ -248,6 +248,44 @@ TEST(Input, ClosedFromOutsideLaunchesNothing) {
   EXPECT_TRUE(run.platform.launches.empty());
 }
 
+// What the back end tells outside a handler, the program decides on: the
+// exit status, whether anything more is said, and what.
+TEST(Input, BackEndFaultsEndTheProgram) {
+  struct Case {
+    const char* what;
+    std::map<int, std::string> changes;  // {10, #FALSE#}: launched at load
+    bool display_lost;                   // else a failure the back end had
+    int status;
+    std::size_t failures;  // reported through the platform
+    const char* line;      // what on_display_lost gives for standard error
+  } cases[] = {
+      {"display lost while shown", {}, true, 0, 0,
+       "the display closed while the splash was shown; nothing was launched"},
+      {"display lost after a failure", {{20, "0"}}, true, 1, 1, ""},
+      {"the window cannot be shown", {}, false, 1, 1, ""},
+      {"an opener fails after the launch", {{10, "#FALSE#"}}, false, 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SplashRun run(c.changes);
+    run.program->on_load();
+    if (c.display_lost) {
+      EXPECT_EQ(run.program->on_display_lost(true), c.line) << c.what;
+    } else {
+      run.program->on_failure(Failure("It failed.", "back_end"));
+      ASSERT_TRUE(run.program->failure()) << c.what;
+      EXPECT_EQ(run.program->failure()->code, "back_end") << c.what;
+      EXPECT_EQ(run.platform.failures.back(), "It failed.") << c.what;
+    }
+    EXPECT_TRUE(run.program->ended()) << c.what;
+    EXPECT_FALSE(run.program->on_tick()) << c.what;
+    EXPECT_EQ(run.program->exit_status(), c.status) << c.what;
+    EXPECT_EQ(run.platform.failures.size(), c.failures) << c.what;
+  }
+  SplashRun early({});
+  EXPECT_EQ(early.program->on_display_lost(false),
+            "the display closed before the splash was shown; nothing was launched");
+}
+
 TEST(Launch, FailedStartIsReported) {
   SplashRun run({{10, "#FALSE#"}});
   run.platform.fail_start = true;

@@ -24,8 +24,9 @@ int Win32Platform::run(WindowEvents& events) {
   events_ = &events;
   create_window();
   if (window_ == nullptr) {
-    report_failure("The splash window cannot be created: " + system_reason(GetLastError()));
-    return 1;
+    events.on_failure(
+        Failure("The splash window cannot be created: " + system_reason(GetLastError())));
+    return events.exit_status();
   }
   // The timer runs from the window's creation; its ticks are only handled
   // once Load has returned, since nothing pumps messages before that.

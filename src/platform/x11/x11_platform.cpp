@@ -99,7 +99,6 @@ void X11Platform::check_command_line(const std::string& command_line) {
 void X11Platform::report_failure(const std::string& message) {
   print_error_line(message);
 
-  reporting_failure_ = true;
   // Shown on the splash's own connection when there is one, so the splash
   // keeps repainting beneath the message as a Windows message box's owner
   // does.
@@ -108,18 +107,18 @@ void X11Platform::report_failure(const std::string& message) {
       window_->handle(event);
     }
   });
-  reporting_failure_ = false;
 }
 
-bool X11Platform::show_scene(const Scene& scene) {
+bool X11Platform::show_scene(WindowEvents& events) {
+  const Scene& scene = events.scene();
   if (!window_) {
     if (!scene.window_visible) return true;
     // Load has asked for the display's DPI already, so it is open; should
     // it not be, the user hears why nothing appears.
     if (!display_) display_ = open_x_display();
     if (!display_) {
-      report_failure("The splash cannot be shown: the display " + quoted(x_display_name()) +
-                     " could not be opened.");
+      events.on_failure(Failure("The splash cannot be shown: the display " +
+                                quoted(x_display_name()) + " could not be opened."));
       return false;
     }
     window_ = std::make_unique<SplashWindow>(display_, scene);
@@ -149,20 +148,16 @@ int X11Platform::finish(WindowEvents& events) {
   window_.reset();
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
-  on_x_connection_lost(nullptr);
-  events_ = nullptr;
-  int status = events.exit_status();
   // Only now that the splash is gone: a wait while it still showed would
   // look like a hang.
   if (opener_) {
     std::optional<std::string> failure = opener_->outcome(opener_wait);
     opener_.reset();
-    if (failure) {
-      report_failure(*failure);
-      status = 1;
-    }
+    if (failure) events.on_failure(Failure(*failure));
   }
-  return status;
+  on_x_connection_lost(nullptr);
+  events_ = nullptr;
+  return events.exit_status();
 }
 
 int X11Platform::run(WindowEvents& events) {
@@ -171,19 +166,12 @@ int X11Platform::run(WindowEvents& events) {
   const auto created = std::chrono::steady_clock::now();
   events_ = &events;
   on_x_connection_lost([this] {
-    // A failure being reported has been written to standard error already.
-    if (reporting_failure_) return 1;
-    print_error_line(window_ ? "the display closed while the splash was shown; nothing was launched"
-                             : "the display closed before the splash was shown; nothing was launched");
-    events_->on_closed_from_outside();
+    std::string line = events_->on_display_lost(window_ != nullptr);
+    if (!line.empty()) print_error_line(line);
     return events_->exit_status();
   });
 
-  if (!events.on_load()) return finish(events);
-  if (!show_scene(events.scene())) {
-    finish(events);
-    return 1;
-  }
+  if (!events.on_load() || !show_scene(events)) return finish(events);
 
   auto next_tick = created + tick_interval;
   for (;;) {
@@ -202,7 +190,7 @@ int X11Platform::run(WindowEvents& events) {
       handled = deliver(events, event);
     }
     if (!handled) continue;  // no handler ran: nothing to repaint
-    if (!*handled || !show_scene(events.scene())) return finish(events);
+    if (!*handled || !show_scene(events)) return finish(events);
   }
 }
 

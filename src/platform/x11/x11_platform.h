@@ -51,8 +51,8 @@ class X11Platform : public Platform {
   // The connection, opened on first need; throws Failure when there is none.
   Display* display();
   // Creates the window on first need and brings it in line with the
-  // scene; false when it cannot be shown (and the user has been told).
-  bool show_scene(const Scene& scene);
+  // scene; false when it cannot be shown (and the program has been told).
+  bool show_scene(WindowEvents& events);
   // The handler's result for input on the splash; nullopt when the event
   // ran no handler.
   std::optional<bool> deliver(WindowEvents& events, const XEvent& event);
@@ -62,7 +62,6 @@ class X11Platform : public Platform {
   std::optional<double> dpi_;
   std::unique_ptr<SplashWindow> window_;
   WindowEvents* events_ = nullptr;
-  bool reporting_failure_ = false;
   std::unique_ptr<StartedOpener> opener_;
 };
 
