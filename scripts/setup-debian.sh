@@ -10,10 +10,12 @@ run_packages=(
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libunibreak-dev
   fonts-liberation xvfb x11-utils xdotool imagemagick xdg-utils file
 )
-# pandoc makes the Windows zip's HTML documents; lintian and python3-pefile
-# check the packages.
+# libgtest-dev is GoogleTest for the Linux tests, googletest its sources,
+# which the Windows cross build compiles for its own. pandoc makes the
+# Windows zip's HTML documents; lintian and python3-pefile check the
+# packages.
 test_packages=(
-  googletest xserver-xephyr
+  libgtest-dev googletest xserver-xephyr
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
   dpkg-dev lintian pandoc python3-pefile
