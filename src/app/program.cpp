@@ -38,8 +38,8 @@ bool Program::handle(const std::function<Action()>& step) {
   } catch (const std::bad_alloc&) {
     fail(Failure(FailureInfo{"out_of_memory", 0, "", "", 0, 0, "Out of memory.", ""}));
   } catch (const std::exception& e) {
-    fail(Failure(FailureInfo{
-        "unexpected", 0, "", "", 0, 0, std::string("Unexpected error: ") + e.what(), ""}));
+    fail(Failure(FailureInfo{"unexpected", 0, "", "", 0, 0,
+                             std::string("Unexpected error: ") + e.what(), ""}));
   }
   return !ended_;
 }

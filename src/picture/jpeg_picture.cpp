@@ -117,8 +117,7 @@ long long coefficient_bytes(jpeg_decompress_struct& info) {
 
 }  // namespace
 
-DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
-                           PictureBound bound) {
+DecodedPicture decode_jpeg(std::FILE* file, const std::string& path, PictureBound bound) {
   auto job = std::make_unique<Job>();
   jpeg_decompress_struct& info = job->info;
   info.err = jpeg_std_error(&job->error.pub);
@@ -158,7 +157,8 @@ DecodedPicture decode_jpeg(std::FILE* file, const std::string& path,
   int width = static_cast<int>(info.output_width);
   int height = static_cast<int>(info.output_height);
   bool crop = !scaled;
-  PixelSize held = crop ? cropped_size({width, height}, bound.size) : held_size({width, height}, *scaled);
+  PixelSize held =
+      crop ? cropped_size({width, height}, bound.size) : held_size({width, height}, *scaled);
   check_decoded_size(path, info.image_width, info.image_height, held.width, held.height);
   // Cut, the picture is read at its own size and only down to the last row
   // kept; a progressive one is read whole whatever is kept.

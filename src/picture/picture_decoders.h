@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "raster/pixel_image.h"
 #include "platform/platform.h"
+#include "raster/pixel_image.h"
 
 namespace splashlaunch {
 

@@ -97,8 +97,7 @@ PixelImage new_image(const std::string& path, bool alpha, int width, int height)
   return image;
 }
 
-std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path,
-                                                      PictureBound bound) {
+std::shared_ptr<const PixelPicture> load_picture_file(const std::string& path, PictureBound bound) {
   std::variant<int, FileProblem> opened = open_regular_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
     throw Failure(file_problem_message(picture_file_role, path, *problem), "picture_unreadable");

@@ -26,9 +26,7 @@ struct Job {
   std::unique_ptr<BoxScaler> scaler;
   std::vector<std::uint32_t> row;  // a decoded row on its way to the scaler
 
-  ~Job() {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  }
+  ~Job() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
 void on_error(png_structp png, png_const_charp message) {
@@ -55,8 +53,7 @@ void premultiply(unsigned char* row, int width) {
 
 }  // namespace
 
-DecodedPicture decode_png(std::FILE* file, const std::string& path,
-                          PictureBound bound) {
+DecodedPicture decode_png(std::FILE* file, const std::string& path, PictureBound bound) {
   auto job = std::make_unique<Job>();
   job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), on_error, on_warning);
   if (!job->png) fail_picture(path, "the PNG decoder could not start");

@@ -28,7 +28,9 @@ class PixelImage {
     return pixels_.get() + static_cast<std::ptrdiff_t>(y) * width_;
   }
   unsigned char* bytes() { return reinterpret_cast<unsigned char*>(pixels_.get()); }
-  const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(pixels_.get()); }
+  const unsigned char* bytes() const {
+    return reinterpret_cast<const unsigned char*>(pixels_.get());
+  }
 
  private:
   int width_ = 0, height_ = 0;

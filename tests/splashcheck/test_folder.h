@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "raster/pixel_image.h"
 #include "picture/png_writer.h"
+#include "raster/pixel_image.h"
 #include "raster/scene_painter.h"
 #include "settings_fixture.h"
 

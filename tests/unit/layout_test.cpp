@@ -6,8 +6,8 @@
 namespace splashlaunch {
 namespace {
 
-using testing::default_items;
 using splashlaunch::NullPlatform;
+using testing::default_items;
 using testing::items_with;
 using testing::layout_of;
 

@@ -5,8 +5,8 @@
 namespace splashlaunch {
 namespace {
 
-using testing::default_items;
 using splashlaunch::NullPlatform;
+using testing::default_items;
 using testing::TempLauncher;
 
 // A whole run on the fake platform, from the settings file on disk.
@@ -259,7 +259,11 @@ TEST(Input, BackEndFaultsEndTheProgram) {
     std::size_t failures;  // reported through the platform
     const char* line;      // what on_display_lost gives for standard error
   } cases[] = {
-      {"display lost while shown", {}, true, 0, 0,
+      {"display lost while shown",
+       {},
+       true,
+       0,
+       0,
        "the display closed while the splash was shown; nothing was launched"},
       {"display lost after a failure", {{20, "0"}}, true, 1, 1, ""},
       {"the window cannot be shown", {}, false, 1, 1, ""},

@@ -9,8 +9,8 @@
 namespace splashlaunch {
 namespace {
 
-using testing::default_items;
 using splashlaunch::NullPlatform;
+using testing::default_items;
 using testing::settings_text;
 using testing::TempLauncher;
 

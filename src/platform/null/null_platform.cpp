@@ -34,9 +34,9 @@ OpenedFile NullPlatform::open_input_file(const std::string& path) const {
   std::error_code ec;
   if (fs::is_directory(p, ec)) return FileProblem{FileFault::is_folder, {}};
   if (!fs::exists(p, ec)) {
-    return FileProblem{fs::is_directory(p.parent_path(), ec) ? FileFault::not_found
-                                                             : FileFault::folder_not_found,
-                       {}};
+    return FileProblem{
+        fs::is_directory(p.parent_path(), ec) ? FileFault::not_found : FileFault::folder_not_found,
+        {}};
   }
   std::FILE* f = std::fopen(p.string().c_str(), "rb");
   if (!f) return FileProblem{FileFault::other, "cannot be opened"};

@@ -83,8 +83,7 @@ class NullPlatform : public Platform {
   double twips_per_pixel() override { return tpp; }
   ScreenRect primary_display() override { return screen; }
   Colour system_colour(SystemColour which) override;
-  std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              PictureBound bound) override;
+  std::shared_ptr<const Picture> load_picture(const std::string& path, PictureBound bound) override;
   bool program_file_exists(const std::string& path) override;
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;

@@ -152,8 +152,7 @@ HBITMAP WicPicture::bitmap_at(int width, int height) const {
   return cached_;
 }
 
-std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
-                                                PictureBound bound) {
+std::shared_ptr<const Picture> load_wic_picture(const std::string& path, PictureBound bound) {
   IWICImagingFactory* wic = factory();
   std::variant<HANDLE, FileProblem> opened = open_regular_file(path);
   if (const FileProblem* problem = std::get_if<FileProblem>(&opened)) {
@@ -196,12 +195,11 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path,
   if (pixels_read(width, rows) > max_pixels_read) {
     throw Failure(too_many_pixels_message(path, width, height, pixels_read(width, rows)));
   }
-  if (stretched && (static_cast<UINT>(shown.width) != width ||
-                    static_cast<UINT>(shown.height) != height)) {
+  if (stretched &&
+      (static_cast<UINT>(shown.width) != width || static_cast<UINT>(shown.height) != height)) {
     // On a JPEG frame the scaler lets the decoder scale in the DCT, so a
     // photo straight off a camera is never decoded at full size.
-    source = scaled(frame.Get(), static_cast<UINT>(shown.width),
-                    static_cast<UINT>(shown.height));
+    source = scaled(frame.Get(), static_cast<UINT>(shown.width), static_cast<UINT>(shown.height));
     if (!source) check(E_FAIL, path);
   } else if (!stretched) {
     // Unstretched, the window cuts the picture at its edges: only the

@@ -25,8 +25,7 @@ class Win32Platform : public Platform {
   ScreenRect primary_display() override;
   Colour system_colour(SystemColour which) override;
 
-  std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              PictureBound bound) override;
+  std::shared_ptr<const Picture> load_picture(const std::string& path, PictureBound bound) override;
 
   bool program_file_exists(const std::string& path) override;
   void check_open(const std::string& file) override;

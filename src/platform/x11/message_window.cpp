@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "app/failure.h"
-#include "raster/pixel_image.h"
-#include "raster/scene_painter.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11/x_frame.h"
+#include "raster/pixel_image.h"
+#include "raster/scene_painter.h"
 #include "text/caption.h"
 #include "text/text_libraries.h"
 

@@ -18,9 +18,9 @@
 #include "app/failure.h"
 #include "platform/posix/error_line.h"
 #include "platform/posix/fresh_pages.h"
-#include "raster/scene_painter.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11/x_frame.h"
+#include "raster/scene_painter.h"
 
 namespace splashlaunch {
 

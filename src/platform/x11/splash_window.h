@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/x11/x_frame.h"
 #include "raster/pixel_image.h"
 #include "raster/scene_painter.h"
-#include "platform/x11/x_frame.h"
 #include "splash/scene.h"
 
 namespace splashlaunch {

@@ -3,12 +3,12 @@
 #include <chrono>
 
 #include "app/failure.h"
+#include "picture/picture_loader.h"
 #include "platform/posix/error_line.h"
 #include "platform/posix/input_file.h"
-#include "platform/x11/message_window.h"
-#include "picture/picture_loader.h"
 #include "platform/posix/process.h"
 #include "platform/posix/program_path.h"
+#include "platform/x11/message_window.h"
 #include "platform/x11/splash_window.h"
 #include "platform/x11/x_display.h"
 #include "settings/encoding.h"

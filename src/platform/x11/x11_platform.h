@@ -33,8 +33,7 @@ class X11Platform : public Platform {
   ScreenRect primary_display() override;
   Colour system_colour(SystemColour which) override;
 
-  std::shared_ptr<const Picture> load_picture(const std::string& path,
-                                              PictureBound bound) override;
+  std::shared_ptr<const Picture> load_picture(const std::string& path, PictureBound bound) override;
 
   bool program_file_exists(const std::string& path) override;
   // xdg-open's failure is told once the window is gone; see finish().

@@ -1,9 +1,9 @@
 #include "platform/x11/x_display.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/Xlib-xcb.h>
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
 

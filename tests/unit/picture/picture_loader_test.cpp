@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/failure.h"
-#include "picture/test_pictures.h"
 #include "picture/picture_decoders.h"
 #include "picture/picture_loader.h"
+#include "picture/test_pictures.h"
 
 namespace splashlaunch {
 namespace {
@@ -296,8 +296,7 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
       std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
       EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
       EXPECT_NE(message.find(size), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find("at most 64 million"), std::string::npos)
-          << c.what << ": " << message;
+      EXPECT_NE(message.find("at most 64 million"), std::string::npos) << c.what << ": " << message;
     }
   }
   // Just within the limit: read.

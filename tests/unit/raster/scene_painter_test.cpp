@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "picture/test_pictures.h"
 #include "picture/picture_loader.h"
+#include "picture/test_pictures.h"
 #include "raster/scene_painter.h"
 
 namespace splashlaunch {

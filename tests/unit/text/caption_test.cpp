@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         Wrapped{"BlockCharacters", request("\xE2\x96\x88\xE2\x96\x80\xE2\x96\x84", pt_8_25, 50, 20),
                 1},
         // Flags and U+FFFF, which the line breaker cannot take as they are.
-        Wrapped{"FlagsAndNoncharacters",
-                request("Salut \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 \xEF\xBF\xBF fin", pt_8_25,
-                        200, 20),
-                1},
+        Wrapped{
+            "FlagsAndNoncharacters",
+            request("Salut \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 \xEF\xBF\xBF fin", pt_8_25, 200, 20),
+            1},
         Wrapped{"CutAtTheBottom", request("first line\nsecond line", pt_20, 150, 40), 2}),
     [](const testing::TestParamInfo<Wrapped>& info) { return std::string(info.param.what); });
 
