@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/failure.h"
+#include "host.h"
 #include "items.h"
 #include "preview.h"
 #include "settings/shift.h"
@@ -321,13 +322,14 @@ CheckResult run_check(const CheckOptions& options) {
   }
   CheckSetup setup{r.located->program, options.screen};
   r.setup = setup;
-  r.base_path =
-      setup.program.folder + (setup.program.folder == "/" ? "" : "/") + setup.program.name;
-  r.settings_file = settings_file(r.base_path, '/');
-
   // The launcher's own read: the same reader, the same 48 items.
   NullPlatform platform(host_platform());
   set_up(platform, setup);
+  const std::string& folder = setup.program.folder;
+  char separator = platform.path_separator();
+  bool at_root = !folder.empty() && folder.back() == separator;
+  r.base_path = folder + (at_root ? "" : std::string(1, separator)) + setup.program.name;
+  r.settings_file = settings_file(r.base_path, separator);
   SettingsItems items;
   try {
     items = read_settings_items(r.settings_file, item_count, platform);
@@ -391,8 +393,9 @@ CheckResult run_check(const CheckOptions& options) {
 
   for (const std::string& p : picture_failures) {
     r.findings.push_back({Severity::error, "picture_unreadable", 0, "splash.jpg", "", p,
-                          "The splash picture is the file splash.jpg in the settings folder; it "
-                          "may be a JPEG or a PNG picture."});
+                          std::string("The splash picture is the file splash.jpg in the settings "
+                                      "folder; it may be ") +
+                              host_picture_kinds() + "."});
   }
 
   // Each item's content on its own. Whether a mistake matters is learnt by
@@ -462,8 +465,9 @@ CheckResult run_check(const CheckOptions& options) {
       for (const std::string& p : o.picture_failures) {
         r.findings.push_back({Severity::error, "picture_unreadable", 0, "splash.jpg", "",
                               "Once the other errors are put right: " + p,
-                              "The splash picture is the file splash.jpg in the settings folder; "
-                              "it may be a JPEG or a PNG picture."});
+                              std::string("The splash picture is the file splash.jpg in the settings "
+                                          "folder; it may be ") +
+                                  host_picture_kinds() + "."});
       }
     }
     if (!o.failure) break;

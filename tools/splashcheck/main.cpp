@@ -12,7 +12,7 @@
 #include "launcher_program.h"
 #include "new_folder.h"
 #include "options.h"
-#include "platform/posix/input_file.h"
+#include "host.h"
 #include "preview.h"
 #include "report.h"
 #include "template.h"
@@ -108,12 +108,12 @@ int make_new_folder(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything is opened, as the launcher does: a preview file opened
-  // as descriptor 1 would otherwise get the report written into it.
-  splashlaunch::make_standard_descriptors_valid();
+  sc::start_host();
+  std::vector<std::string> arguments = sc::host_arguments(argc, argv);
+  if (!arguments.empty()) arguments.erase(arguments.begin());
   Options o;
   try {
-    o = sc::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    o = sc::parse_arguments(arguments);
   } catch (const sc::UsageError& e) {
     usage_error(e.what());
   }

@@ -1,15 +1,12 @@
 // What the launch will do, and whether what it names is where it will be
 // looked for.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/failure.h"
 #include "check.h"
+#include "host.h"
 #include "launch/launch.h"
-#include "platform/posix/process.h"
 #include "settings/items.h"
 
 namespace splashlaunch::check {
@@ -34,10 +31,7 @@ bool path_exists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-bool executable(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
-}
+std::string text(const fs::path& p) { return path_text(p); }
 
 Finding finding(Severity severity, std::string code, int item, std::string value,
                 std::string message, std::string hint = {}) {
@@ -61,11 +55,11 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
                                "Write the file's name in " + item_label(item) + "."));
     return;
   }
-  if (looks_like_url(name)) {
+  if (is_address(name)) {
     plan.notes.push_back(splashlaunch::quoted(name) + " is an address, handed over as it is.");
     return;
   }
-  fs::path p(name);
+  fs::path p = to_path(name);
   if (p.is_absolute()) {
     if (!path_exists(p)) {
       findings.push_back(finding(missing, "target_missing", item, name,
@@ -76,12 +70,12 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
   plan.notes.push_back(splashlaunch::quoted(name) +
                        " is looked for in the directory the launcher is started from, which "
                        "depends on how it is started (checked here in " +
-                       splashlaunch::quoted(current.string()) + ").");
+                       splashlaunch::quoted(text(current)) + ").");
   if (path_exists(current / p)) return;
-  bool beside = path_exists(fs::path(program.folder) / p);
+  bool beside = path_exists(to_path(program.folder) / p);
   findings.push_back(finding(
       beside ? Severity::warning : missing, "target_missing", item, name,
-      splashlaunch::quoted(name) + " does not exist in " + splashlaunch::quoted(current.string()) +
+      splashlaunch::quoted(name) + " does not exist in " + splashlaunch::quoted(text(current)) +
           (beside ? "; it lies in the program's folder, which \"current\" does not look in"
                   : ", nor in the program's folder") +
           "; started from there, " + consequence + ".",
@@ -93,70 +87,51 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
 void check_program(const std::string& program_name, bool from_folder,
                    const ProgramLocation& program, const fs::path& current, LaunchPlan& plan,
                    std::vector<Finding>& findings) {
-  if (program_name.find('/') == std::string::npos) {
-    if (auto found = find_on_search_path(program_name)) {
-      plan.notes.push_back("The program " + splashlaunch::quoted(program_name) + " is found along PATH: " +
-                           splashlaunch::quoted(*found) + ".");
+  if (is_bare_program_name(program_name)) {
+    ProgramSearch search = find_bare_program(program_name, program.folder, text(current));
+    if (search.found) {
+      plan.notes.push_back("The program " + splashlaunch::quoted(program_name) + " is found in " +
+                           search.searched + ": " + splashlaunch::quoted(*search.found) + ".");
       return;
     }
-    bool beside = executable(fs::path(program.folder) / program_name);
-    findings.push_back(finding(
-        Severity::error, "program_missing", item_of(&S::shell_program), program_name,
-        "There is no program " + splashlaunch::quoted(program_name) +
-            " in the absolute folders of PATH, where a name without a folder is looked for; "
-            "the launcher fails.",
-        beside ? "It lies in the program's folder: set " +
-                     item_label(item_of(&S::shell_program_location)) + " to \"project\"."
-               : ""));
+    std::string hint = search.hint;
+    std::optional<std::string> beside = program_file(text(to_path(program.folder) / program_name));
+    if (hint.empty() && beside && !not_startable(*beside)) {
+      hint = "It lies in the program's folder: set " +
+             item_label(item_of(&S::shell_program_location)) + " to \"project\".";
+    }
+    findings.push_back(finding(Severity::error, "program_missing", item_of(&S::shell_program),
+                               program_name,
+                               "There is no program " + splashlaunch::quoted(program_name) +
+                                   " in " + search.searched +
+                                   ", where a name without a folder is looked for; the launcher "
+                                   "fails.",
+                               hint));
     return;
   }
-  fs::path p(program_name);
+  fs::path p = to_path(program_name);
   fs::path where = p.is_absolute() ? p : current / p;
   if (!p.is_absolute()) {
     plan.notes.push_back("The program " + splashlaunch::quoted(program_name) +
                          " is looked for from the directory the launcher is started from.");
   }
-  if (!path_exists(where)) {
+  std::optional<std::string> file = program_file(text(where));
+  if (!file) {
     findings.push_back(
         finding(Severity::error, "program_missing", item_of(&S::shell_program), program_name,
-                "The program " + splashlaunch::quoted(where.string()) +
+                "The program " + splashlaunch::quoted(text(where)) +
                     " does not exist; the launcher fails.",
                 from_folder ? "Under \"project\" the program is the first part "
                               "of shell_program, cut before a space, that names a file "
                               "in the program's folder, else the whole item."
                             : "\"current\" names are used as written."));
-  } else if (!executable(where)) {
+  } else if (auto why = not_startable(*file)) {
     findings.push_back(finding(Severity::error, "program_not_executable",
                                item_of(&S::shell_program), program_name,
-                               "The program " + splashlaunch::quoted(where.string()) +
-                                   " is not an executable file; the launcher fails.",
-                               "Make it executable (chmod +x)."));
+                               "The program " + splashlaunch::quoted(*file) + " " + why->first +
+                                   "; the launcher fails.",
+                               why->second));
   }
-}
-
-// What xdg-open will find for the file's type: a warning when the desktop
-// associates no application with it.
-void check_association(const fs::path& file, const std::string& name,
-                       std::vector<Finding>& findings) {
-  std::optional<std::string> type =
-      run_for_output({"xdg-mime", "query", "filetype", file.string()});
-  if (!type) return;
-  type->erase(type->find_last_not_of(" \t\r\n") + 1);
-  type->erase(std::min(type->find(';'), type->size()));
-  if (type->empty()) return;
-  std::optional<std::string> application = run_for_output({"xdg-mime", "query", "default", *type});
-  if (!application || application->find_first_not_of(" \t\r\n") != std::string::npos) return;
-  findings.push_back(finding(
-      Severity::warning, "no_application", item_of(&S::target_file), name,
-      splashlaunch::quoted(name) + " is of type " + *type +
-          ", and no desktop application is set to open that type here (xdg-mime query default " +
-          *type +
-          " names none). xdg-open then tries a web browser, and where there is none it "
-          "fails, which the launcher reports.",
-      "Set an application for " + *type +
-          " in the desktop's settings (or: xdg-mime default "
-          "APPLICATION.desktop " +
-          *type + "), or launch the file \"with shell\" with a program."));
 }
 
 std::string when_text(const Outcome& o) {
@@ -178,10 +153,11 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   LaunchPlan plan;
   LaunchRequest request;
   try {
-    request = resolve_launch(settings, program.folder, '/', [](const std::string& path) {
-      std::error_code ec;
-      return fs::is_regular_file(path, ec);
-    });
+    // The launcher's own rules, with its own idea of what names a program.
+    Platform& host = host_platform();
+    request = resolve_launch(
+        settings, program.folder, host.path_separator(),
+        [&host](const std::string& path) { return host.program_file_exists(path); });
   } catch (const Failure&) {
     return plan;  // already a finding
   }
@@ -194,22 +170,23 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   plan.launch_tick = outcome.launch_tick;
   plan.on_click = outcome.click_launches;
   plan.when = when_text(outcome);
-  plan.notes.push_back("On Linux the window state is not handed to the started program.");
+  if (*window_state_note() != '\0') plan.notes.push_back(window_state_note());
 
-  fs::path current = current_dir.empty() ? fs::current_path() : fs::path(current_dir);
+  fs::path current = current_dir.empty() ? fs::current_path() : to_path(current_dir);
   if (plan.shell_open) {
     check_file(request.what, item_of(&S::target_file), true, program, current, plan, findings);
-    if (!find_on_search_path("xdg-open")) {
-      findings.push_back({Severity::warning, "no_file_opener", item_of(&S::launch_mode),
-                          "launch_mode", "\"without shell\"",
-                          "xdg-open, which opens a file with its program, is not installed here "
-                          "(or lies in no absolute folder of PATH); on this machine the launcher "
-                          "would fail.",
-                          "Install xdg-utils."});
-    } else if (!request.what.empty() && !looks_like_url(request.what)) {
-      fs::path file =
-          fs::path(request.what).is_absolute() ? fs::path(request.what) : current / request.what;
-      if (path_exists(file)) check_association(file, request.what, findings);
+    if (std::optional<OpenerProblem> opener = opener_problem()) {
+      findings.push_back({Severity::warning, opener->code, item_of(&S::launch_mode),
+                          "launch_mode", "\"without shell\"", opener->message, opener->hint});
+    } else if (!request.what.empty() && !is_address(request.what)) {
+      fs::path file = to_path(request.what).is_absolute() ? to_path(request.what)
+                                                          : current / to_path(request.what);
+      if (path_exists(file)) {
+        if (std::optional<OpenerProblem> type = association_problem(text(file), request.what)) {
+          findings.push_back(finding(Severity::warning, type->code, item_of(&S::target_file),
+                                     request.what, type->message, type->hint));
+        }
+      }
     }
     return plan;
   }
@@ -224,17 +201,20 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
     check_file(pieces == 1 ? plan.argv.back() : std::string(), item_of(&S::target_file), false,
                program, current, plan, findings);
   } else {
-    findings.push_back({Severity::warning, "command_line_split", item_of(&S::target_file),
-                        "target_file", "\"" + settings.target_file.to_text() + "\"",
-                        "Under \"current\" the name goes into the command line " +
-                            splashlaunch::quoted(request.what) +
-                            " as written, and its blanks split it into " + std::to_string(pieces) +
-                            " arguments.",
-                        "Choose a name without blanks; or, for a file in the program's folder, "
-                        "set " +
-                            item_label(item_of(&S::target_location)) +
-                            " to \"project\": a name joined to the "
-                            "folder is passed as one path."});
+    // Built up in place: GCC 12 sees a false overlap in "\"" + text + "\"".
+    std::string value = "\"";
+    value += settings.target_file.to_text();
+    value += '"';
+    findings.push_back(
+        {Severity::warning, "command_line_split", item_of(&S::target_file), "target_file", value,
+         "Under \"current\" the name goes into the command line " +
+             splashlaunch::quoted(request.what) + " as written, and its blanks split it into " +
+             std::to_string(pieces) + " arguments.",
+         "Choose a name without blanks; or, for a file in the program's folder, "
+         "set " +
+             item_label(item_of(&S::target_location)) +
+             " to \"project\": a name joined to the "
+             "folder is passed as one path."});
   }
   return plan;
 }

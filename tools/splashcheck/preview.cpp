@@ -4,27 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/failure.h"
+#include "host.h"
 #include "label_layout.h"
-#include "picture/png_writer.h"
-#include "raster/scene_painter.h"
-#include "text/caption.h"
 
 namespace splashlaunch::check {
 
 namespace {
-
-// The frame the launcher would show, to draw on and save.
-PixelImage paint(const Scene& scene) {
-  int width = window_pixel_width(scene), height = window_pixel_height(scene);
-  PixelImage frame(width, height, false);
-  if (!frame.valid()) {
-    throw Failure("No memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                  " picture.");
-  }
-  paint_scene(frame, 0, 0, scene);
-  return frame;
-}
 
 // Colours that stand out on most pictures, one an element (0x00BBGGRR).
 const Colour outline_colours[] = {
@@ -34,12 +19,12 @@ const Colour outline_colours[] = {
 // A one-pixel outline on the rectangle's own outermost pixels, dashed 4 on,
 // 2 off, the dashes of each element shifted by `phase` so that outlines on
 // the same edge stay apart.
-void dashed_outline(PixelImage& frame, int x, int y, int w, int h, int phase, Colour colour) {
+void dashed_outline(Canvas& frame, int x, int y, int w, int h, int phase, Colour colour) {
   if (w <= 0 || h <= 0) return;
   // Around the rectangle clockwise from its top-left pixel.
   int along = 0;
   auto dot = [&](int px, int py) {
-    if ((along++ + phase) % 6 < 4) fill_pixels(frame, px, py, 1, 1, colour);
+    if ((along++ + phase) % 6 < 4) frame.fill(px, py, 1, 1, colour);
   };
   for (int i = 0; i < w; ++i) dot(x + i, y);
   for (int i = 1; i < h; ++i) dot(x + w - 1, y + i);
@@ -49,31 +34,25 @@ void dashed_outline(PixelImage& frame, int x, int y, int w, int h, int phase, Co
 
 // A dotted line from a label that had to go elsewhere to its element,
 // straight across where the two face each other.
-void leader(PixelImage& frame, const Box& label, const Box& element, Colour colour) {
+void leader(Canvas& frame, const Box& label, const Box& element, Colour colour) {
   int left = std::max(label.x, element.x), right = std::min(label.right(), element.right());
   int top = std::max(label.y, element.y), bottom = std::min(label.bottom(), element.bottom());
   if (left < right && (label.bottom() < element.y || element.bottom() < label.y)) {
     int x = (left + right) / 2;
     int from = std::min(label.bottom(), element.bottom()), to = std::max(label.y, element.y);
-    for (int y = from; y < to; y += 2) fill_pixels(frame, x, y, 1, 1, colour);
+    for (int y = from; y < to; y += 2) frame.fill(x, y, 1, 1, colour);
   } else if (top < bottom && (label.right() < element.x || element.right() < label.x)) {
     int y = (top + bottom) / 2;
     int from = std::min(label.right(), element.right()), to = std::max(label.x, element.x);
-    for (int x = from; x < to; x += 2) fill_pixels(frame, x, y, 1, 1, colour);
+    for (int x = from; x < to; x += 2) frame.fill(x, y, 1, 1, colour);
   }
 }
 
-void draw_outlines(PixelImage& frame, const Scene& scene) {
+void draw_outlines(Canvas& frame, const Scene& scene) {
   double tpp = scene.twips_per_pixel > 0 ? scene.twips_per_pixel : 15;
-  CaptionRequest label;
-  label.mnemonics = false;
-  label.face = "Sans";
-  label.pixel_size = 7 * 96.0 / 72;
-  label.width = frame.width();
-
   struct Named {
     int index;
-    TextExtent text;
+    PixelSize text;
   };
   std::vector<Named> named;
   std::vector<LabelRequest> requests;
@@ -83,8 +62,7 @@ void draw_outlines(PixelImage& frame, const Scene& scene) {
     Box box{to_pixels(e.rect.left, tpp), to_pixels(e.rect.top, tpp), to_pixels(e.rect.width, tpp),
             to_pixels(e.rect.height, tpp)};
     dashed_outline(frame, box.x, box.y, box.width, box.height, i, outline_colours[i]);
-    label.text = element_role(static_cast<ElementId>(i));
-    TextExtent size = splashlaunch::measure_caption(label);
+    PixelSize size = frame.label_size(element_role(static_cast<ElementId>(i)));
     named.push_back({i, size});
     requests.push_back({box, size.width + 4, size.height, e.kind == ElementKind::text});
   }
@@ -93,25 +71,17 @@ void draw_outlines(PixelImage& frame, const Scene& scene) {
     const Box& at = places[k];
     Colour colour = outline_colours[named[k].index];
     leader(frame, at, requests[k].element, colour);
-    fill_pixels(frame, at.x, at.y, at.width, at.height, colour);
-    CaptionRequest r = label;
-    r.text = element_role(static_cast<ElementId>(named[k].index));
-    r.width = r.mask_width = named[k].text.width;
-    r.height = r.mask_height = named[k].text.height;
-    blend_mask(frame, render_caption(r), at.x + 2, at.y, 0xFFFFFF);
+    frame.fill(at.x, at.y, at.width, at.height, colour);
+    frame.draw_label(at.x + 2, at.y, element_role(static_cast<ElementId>(named[k].index)));
   }
 }
 
 }  // namespace
 
 void write_preview(const Scene& scene, bool outline, const std::string& png_path) {
-  PixelImage frame = paint(scene);
-  if (outline) draw_outlines(frame, scene);
-  if (png_path == "-") {
-    write_png_stream(frame, stdout, "for standard output");
-  } else {
-    write_png_file(frame, png_path);
-  }
+  std::unique_ptr<Canvas> frame = paint_frame(scene);
+  if (outline) draw_outlines(*frame, scene);
+  frame->write_png(png_path);
 }
 
 CaptionFit measure_caption(const Scene& scene) {
@@ -132,14 +102,13 @@ CaptionFit measure_caption(const Scene& scene) {
   t.rect = {0, 0, text.rect.width, tall * tpp};
   alone.background = 0xFFFFFF;
   alone.window = {0, 0, text.rect.width, tall * tpp};
-  PixelImage frame = paint(alone);
+  std::unique_ptr<Canvas> frame = paint_frame(alone);
 
   int bottom = 0;
-  for (int y = frame.height() - 1; y >= 0 && bottom == 0; --y) {
-    const std::uint32_t* row = frame.row(y);
-    for (int x = 0; x < frame.width(); ++x) {
+  for (int y = frame->height() - 1; y >= 0 && bottom == 0; --y) {
+    for (int x = 0; x < frame->width(); ++x) {
       // Faint antialiasing at a glyph's edge is not text the eye misses.
-      if (((row[x] >> 8) & 0xFF) < 0xA0) {
+      if (((frame->rgb(x, y) >> 8) & 0xFF) < 0xA0) {
         bottom = y + 1;
         break;
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host.h"
 #include "json_writer.h"
 
 namespace splashlaunch::check {
@@ -58,7 +59,7 @@ std::string splash_line(const CheckResult& r) {
 }
 
 std::string launch_kind(const LaunchPlan& p) {
-  return p.shell_open ? "open the file with its program (xdg-open)" : "run the command line";
+  return p.shell_open ? opener_words() : "run the command line";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "app/failure.h"
 #include "missing_picture.h"
-#include "platform/x11/x11_platform.h"
 
 namespace splashlaunch::check {
 
@@ -22,11 +21,6 @@ double number_or(const SettingValue& v, double fallback) {
 }
 
 }  // namespace
-
-Platform& host_platform() {
-  static X11Platform host;
-  return host;
-}
 
 void set_up(NullPlatform& platform, const CheckSetup& setup) {
   platform.location = setup.program;

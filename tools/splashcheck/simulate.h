@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "host.h"
 #include "platform/null/null_platform.h"
 #include "settings/splash_settings.h"
 
@@ -22,10 +23,6 @@ struct ScreenSetup {
 };
 
 using RecordedLaunch = NullPlatform::Launch;
-
-// The launcher's own back end, asked only for what needs no display:
-// files, the legacy code page, pictures, programs and colours.
-Platform& host_platform();
 
 struct CheckSetup {
   ProgramLocation program;
