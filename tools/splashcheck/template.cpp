@@ -185,11 +185,20 @@ std::string template_settings(const std::string& title, const std::map<int, Sett
     auto it = values.find(item);
     return it != values.end() ? written(it->second) : std::string("\"\"");
   };
-  std::string out = "\"splashlaunch settings\",\"" + title + "\"" + crlf;
+  // Appended piece by piece: GCC 12 sees a false overlap in
+  // "\"" + text + ... when it inlines the concatenations (-Wrestrict).
+  std::string out = "\"splashlaunch settings\",\"";
+  out += title;
+  out += '"';
+  out += crlf;
   for (int item = 4; item <= settings_item_count; item += 2) {
-    out += "\"" + label_for(item) + "\"," + value(item) + crlf;
+    out += '"';
+    out += label_for(item);
+    out += "\",";
+    out += value(item);
+    out += crlf;
   }
-  if (!is_ascii(out)) out = "\xEF\xBB\xBF" + out;
+  if (!is_ascii(out)) out.insert(0, "\xEF\xBB\xBF");
   return out;
 }
 
