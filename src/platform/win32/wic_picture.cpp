@@ -12,9 +12,8 @@
 using Microsoft::WRL::ComPtr;
 
 namespace splashlaunch {
-namespace {
 
-IWICImagingFactory* factory() {
+IWICImagingFactory* wic_factory() {
   // One factory for the run, made after wWinMain has initialised COM. It is
   // never released: a release at exit would come after CoUninitialize.
   static IWICImagingFactory* instance = nullptr;
@@ -29,6 +28,10 @@ IWICImagingFactory* factory() {
   }
   return instance;
 }
+
+namespace {
+
+IWICImagingFactory* factory() { return wic_factory(); }
 
 // The system has no sentence for most WIC codes, and its general ones
 // ("The parameter is incorrect") would not help the user see what is wrong.

@@ -43,6 +43,10 @@ class WicPicture : public Picture {
   mutable int cached_height_ = 0;
 };
 
+// WIC's factory, made on first use once COM is initialised. Throws Failure
+// when WIC is not there.
+IWICImagingFactory* wic_factory();
+
 // Decodes the picture now, so a damaged file fails here, naming it, and not
 // later while painting. Stretched to a size (both sides positive), the
 // pixels are kept at that size only (a big JPEG is then decoded smaller,

@@ -157,11 +157,9 @@ bool Win32Platform::program_file_exists(const std::string& path) {
   return wide.find(L'.', name_start) == std::wstring::npos && is_file(wide + L".exe");
 }
 
-namespace {
-
 // "https:", "mailto:" and the like, which the shell hands to their
 // programs; a drive letter is no scheme.
-bool has_scheme(const std::wstring& name) {
+bool is_shell_address(const std::wstring& name) {
   std::size_t colon = name.find(L':');
   if (colon == std::wstring::npos || colon < 2) return false;
   for (std::size_t i = 0; i < colon; ++i) {
@@ -170,6 +168,8 @@ bool has_scheme(const std::wstring& name) {
   return true;
 }
 
+namespace {
+
 int target_item() { return item_of(&SplashSettings::target_file); }
 int program_item() { return item_of(&SplashSettings::shell_program); }
 
@@ -177,7 +177,7 @@ int program_item() { return item_of(&SplashSettings::shell_program); }
 
 void Win32Platform::check_open(const std::string& file) {
   std::wstring name = to_wide(file);
-  if (name.empty() || has_scheme(name)) return;
+  if (name.empty() || is_shell_address(name)) return;
   if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return;
   DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {

@@ -8,6 +8,10 @@
 
 namespace splashlaunch {
 
+// Whether the shell takes `name` as an address for a program of its scheme
+// ("https://...", "mailto:..."), not as a file.
+bool is_shell_address(const std::wstring& name);
+
 class Win32Platform : public Platform {
  public:
   explicit Win32Platform(HINSTANCE instance);
