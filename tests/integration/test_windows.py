@@ -379,18 +379,20 @@ class ImportTable(unittest.TestCase):
     from beside itself: it imports system DLLs only."""
 
     def test_exe_imports_only_windows_system_dlls(self):
-        if not EXE:
+        programs = [p for p in (EXE, os.environ.get("SPLASHCHECK_EXE", "")) if p]
+        if not programs:
             raise unittest.SkipTest("SPLASHLAUNCH_EXE must be set")
-        dump = subprocess.run([OBJDUMP, "-p", EXE], check=True, capture_output=True,
-                              text=True).stdout
-        dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
-        self.assertIn("kernel32.dll", dlls)
-        foreign = {d for d in dlls
-                   if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")}
-        self.assertEqual(foreign, set(), "imports DLLs that are not part of Windows")
-        for flag in ("DYNAMIC_BASE", "NX_COMPAT"):
-            self.assertIn(flag, dump)
-
+        for program in programs:
+            with self.subTest(program=os.path.basename(program)):
+                dump = subprocess.run([OBJDUMP, "-p", program], check=True,
+                                      capture_output=True, text=True).stdout
+                dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+                self.assertIn("kernel32.dll", dlls)
+                foreign = {d for d in dlls
+                           if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")}
+                self.assertEqual(foreign, set(), "imports DLLs that are not part of Windows")
+                for flag in ("DYNAMIC_BASE", "NX_COMPAT"):
+                    self.assertIn(flag, dump)
 
 if __name__ == "__main__":
     unittest.main()

@@ -60,8 +60,9 @@ std::optional<std::wstring> app_path(std::wstring name) {
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     wchar_t value[MAX_PATH];
     DWORD size = sizeof value;
-    if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
-                     value, &size) == ERROR_SUCCESS) {
+    // An expandable value comes back expanded, as a plain one.
+    if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) ==
+        ERROR_SUCCESS) {
       return std::wstring(value);
     }
   }
