@@ -15,8 +15,9 @@
 # Windows: when the windows preset's build is there (build/windows), makes
 # the zip, lists its files against what it must hold, checks that
 # LICENSE.txt is the licence with Windows line ends, that every link and
-# picture of the HTML documents resolves inside the zip, and that each
-# program carries its version resource.
+# picture of the HTML documents resolves inside the zip, that each
+# program carries its version resource, and (under Wine, when it is
+# installed) that the unpacked splashcheck.exe runs and passes every example.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -218,15 +219,12 @@ PY
 top_dir=splashlaunch-$version-win64
 expected=(
   "$top_dir/splashlaunch.exe"
+  "$top_dir/splashcheck.exe"
   "$top_dir/README.html"
   "$top_dir/user-guide.html"
   "$top_dir/LICENSE.txt"
 )
-programs=(splashlaunch)
-if grep -q "splashcheck.exe" <<<"$listed"; then
-  expected+=("$top_dir/splashcheck.exe")
-  programs+=(splashcheck)
-fi
+programs=(splashlaunch splashcheck)
 for image in docs/images/*.png; do
   expected+=("$top_dir/images/$(basename "$image")")
 done
@@ -269,10 +267,45 @@ for program in "${programs[@]}"; do
   exe=$top_unpacked/$program.exe
   [ "$(head -c 2 "$exe")" = MZ ] || fail "$program.exe in the zip is not a Windows program"
   size=$(stat -c %s "$exe")
-  # One small file to copy beside a settings folder: it stays under 1 MiB.
-  [ "$size" -lt 1048576 ] || fail "$program.exe is $size bytes, not under 1 MiB"
+  # The launcher is one small file to copy beside a settings folder: it
+  # stays under 1 MiB. The checker stays on the author's machine.
+  if [ "$program" = splashlaunch ]; then
+    [ "$size" -lt 1048576 ] || fail "$program.exe is $size bytes, not under 1 MiB"
+  fi
   echo "  $program.exe, $size bytes, version resource:"
   # Debian's own interpreter, which has Debian's python3-pefile.
   /usr/bin/python3 tests/packaging/version_resource.py "$exe" "$program.exe" "$version" \
     "The splashlaunch authors" || fail "$program.exe's version resource is incomplete"
 done
+
+# The unpacked splashcheck.exe runs, and passes every example of the zip as
+# their authors would check them, from the launcher's folder (under Wine,
+# when it is installed).
+if command -v wine >/dev/null; then
+  wine_run=$top/cmake/wine-run.sh
+  check=$top_unpacked/splashcheck.exe
+  got=$("$wine_run" "$check" --version </dev/null 2>/dev/null | tr -d '\r')
+  [ "$got" = "splashcheck $version" ] ||
+    fail "splashcheck.exe --version says \"$got\", not \"splashcheck $version\""
+  echo "  the unpacked splashcheck.exe runs under Wine: $got"
+  for settings in "$top_unpacked"/examples/*/*" content"; do
+    folder=$(dirname "$settings")
+    launcher=$(basename "$settings" " content")
+    set +e
+    report=$(cd "$folder" && "$wine_run" "$check" --json "$launcher.exe" </dev/null 2>&1)
+    status=$?
+    set -e
+    # A fresh Wine prefix associates no program with most file types; that
+    # warning is the machine's, not the example's.
+    others=$(printf '%s' "$report" | python3 -c '
+import json, sys
+findings = json.load(sys.stdin).get("findings", [])
+print(" ".join(f["code"] for f in findings if f["code"] != "no_application"))' 2>&1) ||
+      others="(unreadable report) $report"
+    [ $status -le 1 ] && [ -z "$others" ] ||
+      { echo "$report"; fail "example $(basename "$folder") has findings under Wine (exit $status): $others"; }
+  done
+  echo "  every example in the zip passes splashcheck.exe (a missing association aside)"
+else
+  echo "  splashcheck.exe not run: Wine is not installed"
+fi
