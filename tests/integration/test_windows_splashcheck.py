@@ -87,6 +87,22 @@ class Verdicts(CheckCase):
         self.assertEqual(status, 2)
         self.assertIn('item 48 launch_mode "With Shell" [keyword_case]', text)
 
+    def test_the_settings_are_read_in_the_encoding_the_launcher_reads(self):
+        # A byte-order mark, else UTF-8 when valid, else the ANSI code page
+        # (1252 under Wine in a C.UTF-8 locale).
+        caption = "Caf\u00e9 \u00e0 la carte"
+        cases = (("cp1252", "the ANSI code page (1252)"),
+                 ("utf-8", "UTF-8"),
+                 ("utf-8-sig", "UTF-8 with a byte-order mark"),
+                 ("utf-16", "UTF-16 little-endian"))
+        for encoding, read_as in cases:
+            with self.subTest(encoding=encoding):
+                l = self.launcher({**SPLASH, 28: "#TRUE#", 30: '"%s"' % caption},
+                                  encoding=encoding)
+                status, findings, report = self.findings(l)
+                self.assertEqual(report["encoding"], read_as)
+                self.assertEqual(report["items"][29]["used_as"], '"%s"' % caption)
+
     def test_the_file_type_needs_a_program_to_open_it(self):
         # A type the shell's association knows, and one it does not.
         self.registry("HKCR\\.splashok", "splashokfile")
