@@ -12,35 +12,29 @@ import unittest
 
 from harness import near
 from test_preview import read_picture
-from test_windows import RUN_VIEWER, SPLASH, WINE_RUN, WinLauncher, windows_path
+from test_windows import RUN_VIEWER, SPLASH, WINE_RUN, WineCase, windows_path
 
 SPLASHCHECK = os.environ.get("SPLASHCHECK_EXE", "")
 
 
-def wine_quietly(*args):
-    subprocess.run([WINE_RUN, *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   stdin=subprocess.DEVNULL, check=False)
+class CheckCase(WineCase):
+    """splashcheck.exe shows no window, but it and reg run on the display
+    too, as every Wine program of these tests does (see WineCase.wine)."""
 
-
-class CheckCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not (SPLASHCHECK and WINE_RUN and os.environ.get("SPLASHLAUNCH_EXE")):
-            raise unittest.SkipTest("SPLASHCHECK_EXE, SPLASHLAUNCH_EXE and WINE_RUN must be set")
-
-    def launcher(self, items, **kwargs):
-        l = WinLauncher(items, **kwargs)
-        self.addCleanup(l.close)
-        return l
+        if not SPLASHCHECK:
+            raise unittest.SkipTest("SPLASHCHECK_EXE must be set")
+        super().setUpClass()
 
     def registry(self, key, value):
         """A default value under `key`, taken away again after the test."""
-        wine_quietly("reg", "add", key, "/ve", "/d", value, "/f")
-        self.addCleanup(wine_quietly, "reg", "delete", key, "/f")
+        self.wine("reg", "add", key, "/ve", "/d", value, "/f", check=True)
+        self.addCleanup(self.wine, "reg", "delete", key, "/f")
 
     def check(self, l, *options):
         """splashcheck.exe on the launcher, from its folder: status, stdout."""
-        env = {**os.environ, "LC_ALL": "C.UTF-8"}
+        env = {**os.environ, "LC_ALL": "C.UTF-8", **self.display.env()}
         r = subprocess.run([WINE_RUN, SPLASHCHECK, *options, windows_path(l.program)],
                            cwd=l.folder, env=env, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=120)
