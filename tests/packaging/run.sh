@@ -260,6 +260,11 @@ echo "  LICENSE.txt is the licence, with CR LF line ends"
 
 python3 tests/packaging/check_links.py "$top_unpacked" README.html user-guide.html ||
   fail "links in the zip's documents do not resolve"
+# Windows authors are told how to check their folder on Windows.
+grep -q 'id="making-a-launcher-on-windows"' "$top_unpacked/user-guide.html" ||
+  fail "user-guide.html has no section \"Making a launcher on Windows\""
+grep -q 'splashcheck.exe' "$top_unpacked/README.html" ||
+  fail "README.html does not name splashcheck.exe"
 
 # Each program is a Windows program and carries its version resource, from
 # the one version and the licence's copyright holder.
@@ -283,6 +288,11 @@ done
 # when it is installed).
 if command -v wine >/dev/null; then
   wine_run=$top/cmake/wine-run.sh
+  # A prefix of this run's own: these runs have no display, and a Wine
+  # desktop started without one would leave the windows of a test sharing
+  # the prefix unseen.
+  export WINEPREFIX=$work/wine
+  trap 'WINEPREFIX="$work/wine" wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
   check=$top_unpacked/splashcheck.exe
   got=$("$wine_run" "$check" --version </dev/null 2>/dev/null | tr -d '\r')
   [ "$got" = "splashcheck $version" ] ||
