@@ -7,7 +7,9 @@ so what the preview must show is what those tests see on screen.
 
 import json
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 from harness import near
@@ -162,6 +164,50 @@ class Preview(CheckCase):
         plain, outlined = self.preview(l), self.preview(l, "--outline")
         self.assertEqual(outlined.at(200, 150), plain.at(200, 150))
         self.assertNotEqual(outlined.at(1, 1), plain.at(1, 1))
+
+
+
+class NewFolder(CheckCase):
+    def test_a_new_folder_has_its_launcher_and_passes(self):
+        # As unpacked from the zip: the launcher beside splashcheck.exe.
+        tmp = tempfile.mkdtemp(prefix="splashlaunch-wine-new-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        tools = os.path.join(tmp, "tools")
+        os.makedirs(tools)
+        splashcheck = os.path.join(tools, "splashcheck.exe")
+        shutil.copy(SPLASHCHECK, splashcheck)
+        shutil.copy(os.environ["SPLASHLAUNCH_EXE"], os.path.join(tools, "splashlaunch.exe"))
+        folder = os.path.join(tmp, "My Apps")
+        env = {**os.environ, "LC_ALL": "C.UTF-8", **self.display.env()}
+
+        def run(*args):
+            r = subprocess.run([WINE_RUN, splashcheck, *args], cwd=tmp, env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            return r.returncode, r.stdout.decode("utf-8"), r.stderr.decode("utf-8", "replace")
+
+        status, out, err = run("--new", windows_path(os.path.join(folder, "manual")),
+                               "--size", "480x300", "--caption", "Caf\u00e9", "--copy-launcher")
+        # It ends with the check of what it wrote: see below.
+        self.assertLessEqual(status, 1, out + err)
+        content = os.path.join(folder, "manual content")
+        with open(os.path.join(content, "splash.jpg"), "rb") as f:
+            self.assertEqual(f.read(3), b"\xff\xd8\xff")
+        with open(os.path.join(folder, "manual.exe"), "rb") as f:
+            self.assertEqual(f.read(2), b"MZ")
+        self.assertTrue(os.path.isfile(os.path.join(content, "QRS.dat")))
+
+        status, out, err = run("--json", windows_path(os.path.join(folder, "manual.exe")))
+        report = json.loads(out)
+        # Whether a program opens .txt is the prefix's setting, not the
+        # folder's.
+        others = [f["code"] for f in report["findings"] if f["code"] != "no_application"]
+        self.assertEqual(others, [], report["findings"])
+        self.assertLessEqual(status, 1)
+        self.assertEqual(report["items"][29]["used_as"], '"Caf\u00e9"')
+
+        # Never over what is there.
+        status, out, err = run("--new", windows_path(os.path.join(folder, "manual")))
+        self.assertNotEqual(status, 0)
 
 
 if __name__ == "__main__":
