@@ -463,11 +463,12 @@ CheckResult run_check(const CheckOptions& options) {
     if (picture_failures.empty() && !o.picture_failures.empty()) {
       picture_failures = o.picture_failures;
       for (const std::string& p : o.picture_failures) {
-        r.findings.push_back({Severity::error, "picture_unreadable", 0, "splash.jpg", "",
-                              "Once the other errors are put right: " + p,
-                              std::string("The splash picture is the file splash.jpg in the settings "
-                                          "folder; it may be ") +
-                                  host_picture_kinds() + "."});
+        r.findings.push_back(
+            {Severity::error, "picture_unreadable", 0, "splash.jpg", "",
+             "Once the other errors are put right: " + p,
+             std::string("The splash picture is the file splash.jpg in the settings "
+                         "folder; it may be ") +
+                 host_picture_kinds() + "."});
       }
     }
     if (!o.failure) break;

@@ -111,12 +111,9 @@ std::unique_ptr<Canvas> paint_frame(const Scene& scene) {
 
 bool is_address(const std::string& name) { return looks_like_url(name); }
 
-bool is_bare_program_name(const std::string& name) {
-  return name.find('/') == std::string::npos;
-}
+bool is_bare_program_name(const std::string& name) { return name.find('/') == std::string::npos; }
 
-ProgramSearch find_bare_program(const std::string& name, const std::string&,
-                                const std::string&) {
+ProgramSearch find_bare_program(const std::string& name, const std::string&, const std::string&) {
   return {find_on_search_path(name), "the absolute folders of PATH", ""};
 }
 
@@ -144,8 +141,7 @@ std::optional<OpenerProblem> opener_problem() {
 
 // What xdg-open will find for the file's type: a warning when the desktop
 // associates no application with it.
-std::optional<OpenerProblem> association_problem(const std::string& file,
-                                                 const std::string& name) {
+std::optional<OpenerProblem> association_problem(const std::string& file, const std::string& name) {
   std::optional<std::string> type = run_for_output({"xdg-mime", "query", "filetype", file});
   if (!type) return std::nullopt;
   type->erase(type->find_last_not_of(" \t\r\n") + 1);

@@ -67,7 +67,8 @@ Located locate(const std::string& argument) {
     if (!fs::exists(p, ec) && !fs::is_directory(folder, ec)) {
       throw Failure("Nothing to check at " + quoted(path_text(p)) +
                     ": it is not a program, a settings folder or a QRS.dat, and there is no "
-                    "settings folder " + quoted(path_text(folder)) + " beside it.");
+                    "settings folder " +
+                    quoted(path_text(folder)) + " beside it.");
     }
   }
   return where;

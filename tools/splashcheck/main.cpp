@@ -9,10 +9,10 @@
 
 #include "app/failure.h"
 #include "check.h"
+#include "host.h"
 #include "launcher_program.h"
 #include "new_folder.h"
 #include "options.h"
-#include "host.h"
 #include "preview.h"
 #include "report.h"
 #include "template.h"

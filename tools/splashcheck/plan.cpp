@@ -100,13 +100,12 @@ void check_program(const std::string& program_name, bool from_folder,
       hint = "It lies in the program's folder: set " +
              item_label(item_of(&S::shell_program_location)) + " to \"project\".";
     }
-    findings.push_back(finding(Severity::error, "program_missing", item_of(&S::shell_program),
-                               program_name,
-                               "There is no program " + splashlaunch::quoted(program_name) +
-                                   " in " + search.searched +
-                                   ", where a name without a folder is looked for; the launcher "
-                                   "fails.",
-                               hint));
+    findings.push_back(finding(
+        Severity::error, "program_missing", item_of(&S::shell_program), program_name,
+        "There is no program " + splashlaunch::quoted(program_name) + " in " + search.searched +
+            ", where a name without a folder is looked for; the launcher "
+            "fails.",
+        hint));
     return;
   }
   fs::path p = to_path(program_name);
@@ -117,20 +116,18 @@ void check_program(const std::string& program_name, bool from_folder,
   }
   std::optional<std::string> file = program_file(text(where));
   if (!file) {
-    findings.push_back(
-        finding(Severity::error, "program_missing", item_of(&S::shell_program), program_name,
-                "The program " + splashlaunch::quoted(text(where)) +
-                    " does not exist; the launcher fails.",
-                from_folder ? "Under \"project\" the program is the first part "
-                              "of shell_program, cut before a space, that names a file "
-                              "in the program's folder, else the whole item."
-                            : "\"current\" names are used as written."));
+    findings.push_back(finding(
+        Severity::error, "program_missing", item_of(&S::shell_program), program_name,
+        "The program " + splashlaunch::quoted(text(where)) + " does not exist; the launcher fails.",
+        from_folder ? "Under \"project\" the program is the first part "
+                      "of shell_program, cut before a space, that names a file "
+                      "in the program's folder, else the whole item."
+                    : "\"current\" names are used as written."));
   } else if (auto why = not_startable(*file)) {
-    findings.push_back(finding(Severity::error, "program_not_executable",
-                               item_of(&S::shell_program), program_name,
-                               "The program " + splashlaunch::quoted(*file) + " " + why->first +
-                                   "; the launcher fails.",
-                               why->second));
+    findings.push_back(finding(
+        Severity::error, "program_not_executable", item_of(&S::shell_program), program_name,
+        "The program " + splashlaunch::quoted(*file) + " " + why->first + "; the launcher fails.",
+        why->second));
   }
 }
 
@@ -155,9 +152,9 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   try {
     // The launcher's own rules, with its own idea of what names a program.
     Platform& host = host_platform();
-    request = resolve_launch(
-        settings, program.folder, host.path_separator(),
-        [&host](const std::string& path) { return host.program_file_exists(path); });
+    request =
+        resolve_launch(settings, program.folder, host.path_separator(),
+                       [&host](const std::string& path) { return host.program_file_exists(path); });
   } catch (const Failure&) {
     return plan;  // already a finding
   }
@@ -176,8 +173,8 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
   if (plan.shell_open) {
     check_file(request.what, item_of(&S::target_file), true, program, current, plan, findings);
     if (std::optional<OpenerProblem> opener = opener_problem()) {
-      findings.push_back({Severity::warning, opener->code, item_of(&S::launch_mode),
-                          "launch_mode", "\"without shell\"", opener->message, opener->hint});
+      findings.push_back({Severity::warning, opener->code, item_of(&S::launch_mode), "launch_mode",
+                          "\"without shell\"", opener->message, opener->hint});
     } else if (!request.what.empty() && !is_address(request.what)) {
       fs::path file = to_path(request.what).is_absolute() ? to_path(request.what)
                                                           : current / to_path(request.what);
