@@ -30,6 +30,31 @@ fail() {
   exit 1
 }
 
+# Every example folder under $1 passes the checker run by the command that
+# follows $2 (the launcher's name ends in $2), from the launcher's folder as
+# its author would run it. Whether a desktop application opens a file type
+# is the machine's setting, not the example's (a fresh Wine prefix
+# associates almost none): that warning alone is let through.
+check_examples() {
+  local examples=$1 suffix=$2 settings folder launcher report status others
+  shift 2
+  for settings in "$examples"/*/*" content"; do
+    folder=$(dirname "$settings")
+    launcher=$(basename "$settings" " content")
+    set +e
+    report=$(cd "$folder" && "$@" --json "$launcher$suffix" </dev/null 2>&1)
+    status=$?
+    set -e
+    others=$(printf '%s' "$report" | python3 -c '
+import json, sys
+findings = json.load(sys.stdin).get("findings", [])
+print(" ".join(f["code"] for f in findings if f["code"] != "no_application"))' 2>&1) ||
+      others="(unreadable report) $report"
+    [ $status -le 1 ] && [ -z "$others" ] ||
+      { echo "$report"; fail "example $(basename "$folder") has findings (exit $status, $*): $others"; }
+  done
+}
+
 # The one version, as project() gives it.
 version=$(sed -n 's/^project(splashlaunch VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in project() in CMakeLists.txt"
@@ -172,23 +197,7 @@ if [ -x "$root/usr/bin/splashcheck" ]; then
 
   # The installed examples, each checked as its author would: from the
   # launcher's folder, by the launcher's name.
-  for settings in "$doc"/examples/*/*" content"; do
-    folder=$(dirname "$settings")
-    launcher=$(basename "$settings" " content")
-    set +e
-    report=$(cd "$folder" && "$check" --json "$launcher" 2>&1)
-    status=$?
-    set -e
-    # Whether a desktop application opens a file type is this machine's
-    # setting, not the example's: that warning alone is let through.
-    others=$(printf '%s' "$report" | python3 -c '
-import json, sys
-findings = json.load(sys.stdin).get("findings", [])
-print(" ".join(f["code"] for f in findings if f["code"] != "no_application"))' 2>&1) ||
-      others="(unreadable report) $report"
-    [ $status -le 1 ] && [ -z "$others" ] ||
-      { echo "$report"; fail "example $(basename "$folder") has findings (exit $status): $others"; }
-  done
+  check_examples "$doc/examples" "" "$check"
   echo "  every installed example passes splashcheck (a missing desktop association aside)"
 fi
 
@@ -298,23 +307,7 @@ if command -v wine >/dev/null; then
   [ "$got" = "splashcheck $version" ] ||
     fail "splashcheck.exe --version says \"$got\", not \"splashcheck $version\""
   echo "  the unpacked splashcheck.exe runs under Wine: $got"
-  for settings in "$top_unpacked"/examples/*/*" content"; do
-    folder=$(dirname "$settings")
-    launcher=$(basename "$settings" " content")
-    set +e
-    report=$(cd "$folder" && "$wine_run" "$check" --json "$launcher.exe" </dev/null 2>&1)
-    status=$?
-    set -e
-    # A fresh Wine prefix associates no program with most file types; that
-    # warning is the machine's, not the example's.
-    others=$(printf '%s' "$report" | python3 -c '
-import json, sys
-findings = json.load(sys.stdin).get("findings", [])
-print(" ".join(f["code"] for f in findings if f["code"] != "no_application"))' 2>&1) ||
-      others="(unreadable report) $report"
-    [ $status -le 1 ] && [ -z "$others" ] ||
-      { echo "$report"; fail "example $(basename "$folder") has findings under Wine (exit $status): $others"; }
-  done
+  check_examples "$top_unpacked/examples" .exe "$wine_run" "$check"
   echo "  every example in the zip passes splashcheck.exe (a missing association aside)"
 else
   echo "  splashcheck.exe not run: Wine is not installed"
