@@ -10,7 +10,6 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -103,51 +102,12 @@ class WinLauncher:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
-def desktops_elsewhere(display_name):
-    """Wine's desktop processes of this prefix that are not on `display_name`."""
-    prefix = os.environ.get("WINEPREFIX")
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                command = f.read()
-            if b"explorer.exe" not in command or b"/desktop" not in command:
-                continue
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                env = dict(v.split(b"=", 1) for v in f.read().split(b"\0") if b"=" in v)
-        except OSError:
-            continue
-        if prefix and env.get(b"WINEPREFIX", b"").decode() != prefix:
-            continue
-        if env.get(b"DISPLAY", b"").decode() != display_name:
-            found.append(int(pid))
-    return found
-
-
-def wait_for_own_desktop(display_name, timeout=20):
-    """Every program of a Wine prefix shares one desktop process, started by
-    whichever program needs it first. One started by a program run without a
-    display (a unit test, a console tool) shows no window at all and has a
-    screen of its own size; it ends a moment after its last program. Wait for
-    that, and end it if it lingers, so that this display's programs start one
-    of their own."""
-    deadline = time.monotonic() + timeout
-    while desktops_elsewhere(display_name) and time.monotonic() < deadline:
-        time.sleep(0.2)
-    for pid in desktops_elsewhere(display_name):
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-
-
 class WineCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not (EXE and RECORDER and WINE_RUN):
             raise unittest.SkipTest("SPLASHLAUNCH_EXE, WIN_ARGV_RECORDER and WINE_RUN must be set")
         cls.display = Display()
-        wait_for_own_desktop(cls.display.name)
         # Wine's helper processes hold a connection to the display, so Xvfb
         # never resets between tests; starting them here keeps the first
         # test from paying for it.
