@@ -8,7 +8,8 @@
 # example launchers are where they belong; that the copyright file holds
 # the licence of LICENSE in Debian's machine-readable format; that the
 # README opens for users, and every link between the documents resolves in
-# the package; that the dependencies are declared; that the unpacked
+# the package; that the dependencies are declared and the programs load
+# libjpeg and libpng as the system's shared libraries; that the unpacked
 # splashcheck runs and reports the project's version, and that every
 # example passes it with no findings.
 #
@@ -141,6 +142,15 @@ for f in "${expected[@]}"; do
   [ -e "$root/$f" ] || fail "the .deb lacks /$f"
 done
 [ -x "$root/usr/bin/splashlaunch" ] || fail "/usr/bin/splashlaunch is not executable"
+# The picture decoders are the system's: each program loads them as shared
+# libraries (a copy linked in is lintian's embedded-library error above).
+for program in "$root"/usr/bin/*; do
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  for lib in libjpeg.so.62 libpng16.so.16; do
+    grep -Fxq "$lib" <<<"$needed" ||
+      fail "/usr/bin/$(basename "$program") does not load $lib as a shared library; it loads: $(echo $needed)"
+  done
+done
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   gzip -t "$page" || fail "$page is not gzip"
   zcat "$page" | head -n 1 | grep -q '^\.TH ' || fail "$page is no man page"
