@@ -192,6 +192,11 @@ for dev in scripts/ tests/ bench/ "cmake --" "<!--"; do
   ! grep -qF -- "$dev" "$readme" "$doc/user-guide.md" ||
     fail "the packaged documents mention \"$dev\": $(grep -nF -- "$dev" "$readme" "$doc/user-guide.md" | head -n 3)"
 done
+# The repository's README keeps them, the two commands on its first lines.
+for command in "bash scripts/run-example.sh" "bash scripts/test.sh"; do
+  head -n 3 README.md | grep -qF -- "\`$command\`" ||
+    fail "the repository's README does not begin with the command \"$command\""
+done
 python3 tests/packaging/check_links.py "$doc" README.md user-guide.md ||
   fail "links in the .deb's documents do not resolve"
 # Nothing of the build or the tests in the package.
