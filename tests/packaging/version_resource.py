@@ -6,9 +6,11 @@ Explorer's Details tab shows, and the numeric version beside them.
 
 Reads the resource with pefile. Prints the fields; exits 1, naming each
 fault, when a field is missing or empty, a version is not VERSION, the
-original file name is not ORIGINAL_NAME, or the copyright does not name
-COPYRIGHT_HOLDER.
+original file name is not ORIGINAL_NAME, the copyright does not name
+COPYRIGHT_HOLDER, or the program's manifest, when it has one, names
+another version.
 """
+import re
 import sys
 
 import pefile
@@ -25,6 +27,24 @@ def string_fields(pe):
                 for key, value in table.entries.items():
                     fields[key.decode("utf-8")] = value.decode("utf-8")
     return fields
+
+
+def manifest_versions(pe):
+    """The version the program's own manifest gives it, one per manifest."""
+    versions = []
+    resources = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    for kind in resources.entries if resources else []:
+        if kind.id != pefile.RESOURCE_TYPE["RT_MANIFEST"]:
+            continue
+        for name in kind.directory.entries:
+            for language in name.directory.entries:
+                data = language.data.struct
+                text = pe.get_data(data.OffsetToData, data.Size).decode("utf-8")
+                # The program's identity is the assembly's first; the
+                # dependencies' come after it.
+                found = re.search(r"<assemblyIdentity\b[^>]*\bversion=\"([^\"]*)\"", text)
+                versions.append(found.group(1) if found else "(none)")
+    return versions
 
 
 def main():
@@ -56,6 +76,11 @@ def main():
             if parts != wanted:
                 faults.append("the fixed %s version is %s, not %s" % (
                     kind.lower(), ".".join(map(str, parts)), ".".join(map(str, wanted))))
+    wanted_text = ".".join((version.split(".") + ["0"] * 4)[:4])
+    for found in manifest_versions(pe):
+        print("  %-17s %s" % ("manifest version", found))
+        if found != wanted_text:
+            faults.append('the manifest gives the version "%s", not "%s"' % (found, wanted_text))
     for fault in faults:
         print("FAIL: %s: %s" % (exe, fault), file=sys.stderr)
     sys.exit(1 if faults else 0)
