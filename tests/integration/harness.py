@@ -104,8 +104,12 @@ class Display:
 
     def press_escape(self, window):
         # The program ends on the press, so the release finds no window and
-        # xdotool reports that; it is no failure here.
+        # xdotool reports that; it is no failure here. The press may have
+        # gone through XTEST, though, and a server that is not reset when
+        # the program leaves would keep Esc down and take the next press for
+        # a repeat; a release sent to no window in particular lets it go.
         self.xdotool("key", "--window", window, "Escape", check=False)
+        self.xdotool("keyup", "Escape", check=False)
 
     def wait_for_window(self, pid, timeout=20):
         """The id of a mapped window of process `pid`."""
