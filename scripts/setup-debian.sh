@@ -13,9 +13,10 @@ run_packages=(
 # libgtest-dev is GoogleTest for the Linux tests, googletest its sources,
 # which the Windows cross build compiles for its own. pandoc makes the
 # Windows zip's HTML documents; lintian and python3-pefile check the
-# packages.
+# packages. Xephyr and xrandr (x11-xserver-utils) make the X servers of two
+# monitors the integration tests place the splash on.
 test_packages=(
-  libgtest-dev googletest xserver-xephyr
+  libgtest-dev googletest xserver-xephyr x11-xserver-utils
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
   dpkg-dev lintian pandoc python3-pefile

@@ -161,39 +161,67 @@ class SplashWindow(IntegrationCase):
                 self.assertEqual(l.launches(), [])
 
 
+TWO_HEADS = ["-screen", "1280x800+0+0", "-screen", "1280x800+1280+0", "+xinerama"]
+
+
+def xephyr(*arguments):
+    return lambda host: NestedDisplay(host, *arguments)
+
+
+def primary_right_of_another(host):
+    """The Xephyr of two heads, whose RandR is told of two monitors on them,
+    the right one primary (xrandr marks it by the * before its name): RandR's
+    primary display is Xinerama's second head. Without -noreset the server
+    would forget them as soon as xrandr, its only client, left."""
+    display = NestedDisplay(host, *TWO_HEADS, "-noreset")
+    try:
+        for name, left in (("left", 0), ("*right", 1280)):
+            subprocess.run(["xrandr", "--setmonitor", name, "1280/339x800/212+%d+0" % left, "none"],
+                           env={**os.environ, **display.env()}, check=True, capture_output=True)
+    except BaseException:
+        display.close()
+        raise
+    return display
+
 
 class TwoMonitors(IntegrationCase):
-    """An Xephyr with two 1280 x 800 monitors side by side, inside this
-    class's Xvfb: the splash is placed in the first, the primary display,
-    whether RandR or Xinerama tells of it. A server that tells of neither
-    has the splash placed in its whole screen."""
+    """Desktops of two 1280 x 800 monitors side by side: the splash is placed
+    in the primary display, whether RandR or Xinerama tells of it, and its
+    positions are measured from that display's top-left corner. The Xephyrs
+    run inside this class's Xvfb; RandR's one monitor there is their first
+    head, as is Xinerama's first, unless RandR is told of a primary monitor
+    on the second. A server that tells of neither has the splash placed in
+    its whole screen."""
 
     display_size = "2560x1024"
-    two_heads = ["-screen", "1280x800+0+0", "-screen", "1280x800+1280+0", "+xinerama"]
+    # How each server is started, and the left edge and width of the
+    # display the splash belongs in.
     servers = {
-        "RandR and Xinerama": (two_heads, 1280),
-        "Xinerama alone": (two_heads + ["-extension", "RANDR"], 1280),
-        "neither": (["-screen", "2560x800", "-xinerama", "-extension", "RANDR"], 2560),
+        "RandR and Xinerama": (xephyr(*TWO_HEADS), 0, 1280),
+        "Xinerama alone": (xephyr(*TWO_HEADS, "-extension", "RANDR"), 0, 1280),
+        "neither": (xephyr("-screen", "2560x800", "-xinerama", "-extension", "RANDR"), 0, 2560),
+        "RandR's primary monitor on the second head": (primary_right_of_another, 1280, 1280),
     }
 
     def test_center_and_right(self):
-        for name, (arguments, width) in self.servers.items():
-            nested = NestedDisplay(self.display, *arguments)
-            self.addCleanup(nested.close)
+        for name, (start, left, width) in self.servers.items():
+            server = start(self.display)
+            self.addCleanup(server.close)
             # The splash is 400 x 340 with its bars.
-            for h, v, place in (("Center", "Center", ((width - 400) // 2, (800 - 340) // 2)),
-                                ("Right", "Down", (width - 400, 800 - 340))):
+            for h, v, place in (('"Center"', '"Center"', (left + (width - 400) // 2, 230)),
+                                ('"Right"', '"Down"', (left + width - 400, 800 - 340)),
+                                ("10", "20", (left + 10, 20))):
                 with self.subTest(server=name, horizontal=h, vertical=v):
-                    l = self.launcher({16: '"%s"' % h, 18: '"%s"' % v, 20: "30"})
-                    proc = l.start(nested)
-                    window = nested.wait_for_window(proc.pid)
-                    self.assertEqual(nested.geometry(window), (*place, 400, 340))
-                    nested.press_escape(window)
+                    l = self.launcher({16: h, 18: v, 20: "30"})
+                    proc = l.start(server)
+                    window = server.wait_for_window(proc.pid)
+                    self.assertEqual(server.geometry(window), (*place, 400, 340))
+                    server.press_escape(window)
                     status, err = self.finish(proc)
                     self.assertEqual(status, 0, err)
 
     def test_failure_message_is_centred_in_the_primary_display(self):
-        nested = NestedDisplay(self.display, *self.two_heads)
+        nested = NestedDisplay(self.display, *TWO_HEADS)
         self.addCleanup(nested.close)
         l = self.launcher()
         os.remove(os.path.join(l.content, "splash.jpg"))
