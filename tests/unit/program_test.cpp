@@ -135,9 +135,9 @@ TEST(Countdown, BarGrowsOneStepATick) {
   EXPECT_FALSE(run.program->on_tick());
 }
 
-// Each width comes from the tick count, so no rounding adds up: with these
-// durations a 400-pixel track was once left 4 or 15 pixels short, or
-// passed by 20.
+// Each width comes from the tick count, so no rounding adds up. These are
+// the durations whose steps, added up in whole pixels, would leave a
+// 400-pixel track 4 or 15 pixels short, or pass it by 20.
 TEST(Countdown, BarFillsTheTrackOnTheTickBeforeTheLaunch) {
   for (int duration : {9, 35, 42}) {
     SplashRun run({{20, std::to_string(duration)}, {22, "#FALSE#"}});
