@@ -62,7 +62,7 @@ TEST(StartSequence, FailuresEndWithStatusOneAndLaunchNothing) {
        "line 8, item 8 (window_state): \"max\" is not a keyword or a number. Did you mean "
        "\"MAX\"?"},
       {{{20, "0"}}, "item 20 (duration)"},
-      // Neither True nor False: no window, where a blank one used to show.
+      // Neither True nor False: a failure before any window shows.
       {{{10, "\"True\""}},
        "line 10, item 10 (show_splash): \"True\" is neither True nor False. Did you mean "
        "#TRUE#, without quotes? Write #TRUE# or #FALSE#."},
