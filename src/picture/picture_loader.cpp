@@ -72,7 +72,8 @@ void check_pixels_read(const std::string& path, long long own_width, long long o
                        long long rows) {
   long long pixels = pixels_read(own_width, rows);
   if (pixels > max_pixels_read) {
-    throw Failure(too_many_pixels_message(path, own_width, own_height, pixels));
+    throw Failure(too_many_pixels_message(path, own_width, own_height, pixels),
+                  "picture_unreadable");
   }
 }
 

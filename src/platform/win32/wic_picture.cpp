@@ -171,7 +171,8 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path, Picture
   // Decoding from a handle, WIC tells an empty file only as "invalid".
   LARGE_INTEGER size = {};
   if (GetFileSizeEx(closer.file, &size) && size.QuadPart == 0) {
-    throw Failure("The picture " + quoted(path) + " cannot be loaded: the file is empty");
+    throw Failure("The picture " + quoted(path) + " cannot be loaded: the file is empty",
+                  "picture_unreadable");
   }
 
   ComPtr<IWICBitmapDecoder> decoder;
@@ -196,7 +197,8 @@ std::shared_ptr<const Picture> load_wic_picture(const std::string& path, Picture
   const long long rows =
       stretched || visible.height <= 0 ? height : std::min<long long>(height, visible.height);
   if (pixels_read(width, rows) > max_pixels_read) {
-    throw Failure(too_many_pixels_message(path, width, height, pixels_read(width, rows)));
+    throw Failure(too_many_pixels_message(path, width, height, pixels_read(width, rows)),
+                  "picture_unreadable");
   }
   if (stretched &&
       (static_cast<UINT>(shown.width) != width || static_cast<UINT>(shown.height) != height)) {

@@ -297,6 +297,7 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
       EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
       EXPECT_NE(message.find(size), std::string::npos) << c.what << ": " << message;
       EXPECT_NE(message.find("at most 64 million"), std::string::npos) << c.what << ": " << message;
+      EXPECT_EQ(f.info().code, "picture_unreadable") << c.what;
     }
   }
   // Just within the limit: read.
