@@ -89,17 +89,25 @@ flat() {  # KIND WIDTH HEIGHT: writes $out/flat-WIDTHxHEIGHT.EXT once
   [ "$1" = progressive-jpeg ] && ext=progressive.jpg
   [ -s "$out/flat-$2x$3.$ext" ] || "$out/load_picture" "$1" "$out/flat-$2x$3.$ext" "$2" "$3"
 }
-bomb() {  # WIDTH HEIGHT: a one-bit PNG of zeros, $out/bomb-WIDTHxHEIGHT.png, made once
-  [ -s "$out/bomb-$1x$2.png" ] || python3 - "$out/bomb-$1x$2.png" "$1" "$2" <<'PY'
+bomb() {  # WIDTH HEIGHT [interlaced]: a one-bit PNG of zeros, $out/bomb-WIDTHxHEIGHT[-interlaced].png, made once
+  local file=$out/bomb-$1x$2${3:+-$3}.png
+  [ -s "$file" ] || python3 - "$file" "$1" "$2" "${3:-}" <<'PY'
 import struct, sys, zlib
-path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+path, width, height, interlaced = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] == "interlaced"
 squeeze = zlib.compressobj(9)
-row = bytes((width + 7) // 8 + 1)
-data = b"".join(squeeze.compress(row) for _ in range(height)) + squeeze.flush()
+# Adam7: seven passes, each a smaller picture of its own rows.
+passes = ([(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+           (0, 1, 1, 2)] if interlaced else [(0, 0, 1, 1)])
+data = b""
+for x0, y0, dx, dy in passes:
+    columns, rows = (width - x0 + dx - 1) // dx, (height - y0 + dy - 1) // dy
+    row = bytes((columns + 7) // 8 + 1)
+    data += b"".join(squeeze.compress(row) for _ in range(rows if columns > 0 else 0))
+data += squeeze.flush()
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 with open(path, "wb") as f:
-    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0))
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, interlaced))
             + chunk(b"IDAT", data) + chunk(b"IEND", b""))
 PY
 }
@@ -143,7 +151,11 @@ run bomb-100000x100000.png cut 1920 1080
 run bomb-20000x20000.png 400 300
 run bomb-20000x20000.png
 run bomb-20000x20000.png cut 1920 1080
-# At the limit of 64 million pixels read: the slowest kind that is
-# accepted, every row read to shrink it.
+# At the limit of 64 million pixels read, every row read to shrink it; the
+# interlaced one, held whole before it is shrunk, is the slowest kind that
+# is accepted.
 bomb 8000 8000
+bomb 8000 8000 interlaced
 run bomb-8000x8000.png 400 300
+run bomb-8000x8000-interlaced.png 400 300
+run bomb-8000x8000-interlaced.png cut 1920 1080
