@@ -50,6 +50,15 @@ def fifo(path=QRS):
     return act
 
 
+def device(path):
+    """A symbolic link to a device: looked at, never opened."""
+    def act(l):
+        p = path.format(content=l.content)
+        os.remove(p)
+        os.symlink("/dev/zero", p)
+    return act
+
+
 def symlink_loop(l):
     """The settings folder: a symbolic link to itself."""
     subprocess.run(["rm", "-rf", l.content], check=True)
@@ -142,6 +151,7 @@ CASES = [
      [PICTURE, "not a readable PNG"]),
     ("QRS.dat a named pipe", fifo(QRS), [QRS, "is a named pipe, not a file"]),
     ("picture a named pipe", fifo(PICTURE), [PICTURE, "is a named pipe, not a file"]),
+    ("picture a device", device(PICTURE), [PICTURE, "is a device, not a file"]),
     ("settings folder a loop of symbolic links", symlink_loop,
      [QRS, "loop of symbolic links"]),
     ("settings folder a file", folder_a_file, ["{content}", "is not a folder", QRS]),
@@ -279,6 +289,11 @@ class Encodings(IntegrationCase):
         self.assertEqual(status, 0, err)
         runs = l.launches(settle=1.0)
         self.assertEqual([r[-1] for r in runs], [os.path.join(l.folder, "caf\u00e9.txt")])
+        splashcheck = os.environ.get("SPLASHCHECK_BIN", "")
+        if splashcheck:
+            out = subprocess.run([splashcheck, l.content], capture_output=True, text=True,
+                                 timeout=20).stdout
+            self.assertIn("(Windows-1252, 48 of 48 items)", out)
 
 
 class DisplayLost(IntegrationCase):
