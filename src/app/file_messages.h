@@ -24,12 +24,14 @@ std::string file_problem_message(FileRole role, const std::string& path,
 
 // The most pixels a picture loader reads while decoding one picture (8000
 // x 8000), so that any picture that is accepted is on screen within about
-// a second: the slowest way of reading one (a PNG shrunk to a small picture
-// area) gets through about 90 million pixels a second on a small machine
-// of today, and a camera's photo of 60 million pixels still shows. A decoder reads every pixel of each row it goes through, and it
-// goes through all of a picture's rows when the picture is stretched or
-// interlaced (progressive), and down to the last row that can be seen when
-// it is shown at its own size. Memory is bounded apart from this.
+// a second: the slowest way of reading one (an interlaced PNG, held whole
+// and then shrunk) gets through 60 to 80 million pixels a second on a small
+// machine of today (bench/picture_memory.sh), and a camera's photo of 60
+// million pixels still shows. A decoder reads every pixel of each row it
+// goes through, and it goes through all of a picture's rows when the
+// picture is stretched or interlaced (progressive), and down to the last
+// row that can be seen when it is shown at its own size. Memory is bounded
+// apart from this.
 inline constexpr long long max_pixels_read = 64'000'000;
 
 // Pixels read for a picture `width` wide when `rows` of its rows are gone
