@@ -170,6 +170,17 @@ LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder,
 
   SettingValue line = program;
   if (rule->program == Piece::from_folder) {
+    // Joined to the folder, an empty name would make the folder itself the
+    // program.
+    if (program.to_text().find_first_not_of(" \t") == std::string::npos) {
+      throw value_failure(s.shell_program, &SplashSettings::shell_program, "no_program",
+                          s.shell_program.describe() + " names no program: rule " +
+                              std::to_string(rule->number) +
+                              " joins shell_program to the program's folder " + quoted(folder) +
+                              ", and that would name the folder itself.",
+                          "Write the name of the program in that folder, or set "
+                          "shell_program_location to \"current\" for one on the search path.");
+    }
     if (folder.find('"') != std::string::npos) {
       throw value_failure(s.shell_program, &SplashSettings::shell_program, "folder_quoted",
                           "The program's folder " + quoted(folder) +

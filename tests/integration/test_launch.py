@@ -140,6 +140,9 @@ class PiecesOfTheCommandLine(IntegrationCase):
             # An empty or blank program name would run the target itself.
             ("launcher", 5, "", ['item 6 (shell_program): "" names no program']),
             ("launcher", 5, "  ", ['item 6 (shell_program): "  "', "begins with a blank"]),
+            # Under "project" it would name the folder itself.
+            ("launcher", 6, "", ['item 6 (shell_program): "" names no program',
+                                 "that would name the folder itself"]),
             ('say "hi"', 6, "viewer", ["folder", 'say \"hi\"', "double quote"]),
         ]
         for folder, rule, program, needles in cases:

@@ -341,9 +341,12 @@ class Failures(WineCase):
         self.expect_failure(l, ["QRS.dat", windows_path(l.content)])
 
     def test_an_empty_program_starts_nothing(self):
-        l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 46: '"current"', 6: '""',
-                           4: '"viewer.exe"'})
-        self.expect_failure(l, ['item 6 (shell_program): "" names no program'])
+        # Under "project" the folder itself would be the program.
+        for location in ('"current"', '"project"'):
+            with self.subTest(shell_program_location=location):
+                l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 46: location, 6: '""',
+                                   4: '"viewer.exe"'})
+                self.expect_failure(l, ['item 6 (shell_program): "" names no program'])
 
     def test_a_failed_open_shown_by_windows_is_not_shown_again(self):
         # There at start, when the file to open is looked for, and gone by

@@ -264,6 +264,12 @@ TEST(ResolveLaunch, CommandLinesThatCannotBeMade) {
        {"item 6 (shell_program): \"\" names no program", "\" /opt/demo/t\""}},
       {"current", "/opt/demo", "   ", {"item 6 (shell_program): \"   \"", "begins with a blank"}},
       {"current", "/opt/demo", "\"\" viewer", {"item 6 (shell_program)", "names no program"}},
+      // Joined to the folder, an empty name would name the folder itself.
+      {"project",
+       "/opt/demo",
+       "",
+       {"item 6 (shell_program): \"\" names no program", "\"/opt/demo\""}},
+      {"project", "/opt/demo", " \t", {"item 6 (shell_program)", "names no program"}},
       // A program's name cannot carry a double quote.
       {"project", "/opt/x\"y", "viewer", {"folder \"/opt/x\"y\"", "double quote"}},
       {"project", "/opt/demo", "\"my viewer\" --full", {"item 6 (shell_program)", "double quote"}},
