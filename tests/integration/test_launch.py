@@ -120,6 +120,9 @@ class PiecesOfTheCommandLine(IntegrationCase):
             ("launcher", 4, "my viewer -t", "readme.txt", ("my viewer",), ["-t", "readme.txt"]),
             ("tab\there", 6, "viewer", "readme.txt", ("viewer",), ["{f}/readme.txt"]),
             ("My Apps", 5, RECORDER, 'say "hi".txt', (), ['{f}/say "hi".txt']),
+            # A quote in the folder is escaped in an argument; only a program's
+            # name cannot carry one.
+            ('say "hi"', 5, RECORDER, "readme.txt", (), ["{f}/readme.txt"]),
             # As written stays as written.
             ("launcher", 3, RECORDER, "a b.txt", (), ["a", "b.txt"]),
         ]
