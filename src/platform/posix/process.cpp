@@ -265,10 +265,18 @@ void posix_check_open(const std::string& file) {
 
 void posix_check_command_line(const std::string& command_line) {
   std::string path = program_path(command_line);
-  if (path.find('/') != std::string::npos && !exists(path)) {
+  if (path.find('/') == std::string::npos) return;
+  if (!exists(path)) {
     throw Failure(command_line_what(command_line) + " cannot be started: " +
                       splashlaunch::quoted(path) + ": there is no such program.",
                   "program_missing", program_item());
+  }
+  // Found now rather than by the start, which may come after the splash.
+  if (!is_file(path) || access(path.c_str(), X_OK) != 0) {
+    throw Failure(command_line_what(command_line) +
+                      " cannot be started: " + splashlaunch::quoted(path) +
+                      ": it is not an executable file or may not be run.",
+                  "program_not_executable", program_item());
   }
 }
 
