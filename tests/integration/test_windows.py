@@ -134,13 +134,16 @@ class WineCase(unittest.TestCase):
         # Wine starts and ends programs more slowly; otherwise as on Linux.
         return IntegrationCase.finish(self, proc, timeout)
 
+    def visible(self, title):
+        return self.display.xdotool("search", "--onlyvisible", "--name", "^%s$" % title,
+                                    check=False).stdout.split()
+
     def wait_for_window(self, title, timeout=20):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            r = self.display.xdotool("search", "--onlyvisible", "--name", "^%s$" % title,
-                                     check=False)
-            if r.stdout.split():
-                return r.stdout.split()[0]
+            shown = self.visible(title)
+            if shown:
+                return shown[0]
             time.sleep(0.1)
         shown = self.display.xdotool("search", "--onlyvisible", "--name", ".", check=False)
         names = [self.display.xdotool("getwindowname", w, check=False).stdout.strip()
@@ -184,7 +187,8 @@ class LaunchAtOnce(WineCase):
         # own name (the target joined to the folder)
         cases = (("My Apps", "viewer --fullscreen", "viewer.exe", ["--fullscreen"]),
                  ("Apps", "viewer --fullscreen", "viewer.exe", ["--fullscreen"]),
-                 ("My Apps", "my viewer -t", "my viewer.exe", ["-t"]))
+                 ("My Apps", "my viewer -t", "my viewer.exe", ["-t"]),
+                 ("Apps", "my viewer", "my viewer.exe", []))
         for folder_name, program, recorder, arguments in cases:
             with self.subTest(folder=folder_name, program=program):
                 l = self.launcher({**NO_SPLASH, **RUN_VIEWER, 6: '"%s"' % program},
@@ -349,26 +353,36 @@ class Failures(WineCase):
                 self.expect_failure(l, ['item 6 (shell_program): "" names no program'])
 
     def test_a_failed_open_shown_by_windows_is_not_shown_again(self):
-        # There at start, when the file to open is looked for, and gone by
-        # the launch, so that only the open itself finds it missing.
-        l = self.launcher({**SPLASH, 20: "2", 48: '"without shell"', 44: '"project"',
-                           4: '"gone.txt"'})
-        gone = os.path.join(l.folder, "gone.txt")
-        open(gone, "w").close()
-        proc = l.start(self.display)
-        self.wait_for_window("start")
-        os.remove(gone)
-        # Windows' own dialog (Wine titles it "Error"); the program's box
-        # would keep it from ending.
-        self.wait_for_window("Error")
-        deadline = time.monotonic() + 20
-        while proc.poll() is None and time.monotonic() < deadline:
-            self.display.xdotool("key", "Return", check=False)
-            time.sleep(0.3)
-        status, err = self.finish(proc)
-        self.assertEqual(status, 1, err)
-        self.assertIn(windows_path(l.folder) + "\\gone.txt", err)
-        self.assertEqual(l.viewer.runs(), [])
+        cases = (
+            # There at start, when the file to open is looked for, and gone
+            # by the launch, so that only the open itself finds it missing.
+            ("gone.txt", {**SPLASH, 20: "2"}, True),
+            # A type no program is set for: Windows says so itself.
+            ("notes.nosuchtype", NO_SPLASH, False),
+        )
+        for name, items, gone_by_the_launch in cases:
+            with self.subTest(target_file=name):
+                l = self.launcher({**items, 48: '"without shell"', 44: '"project"',
+                                   4: '"%s"' % name})
+                path = os.path.join(l.folder, name)
+                open(path, "w").close()
+                proc = l.start(self.display)
+                if gone_by_the_launch:
+                    self.wait_for_window("start")
+                    os.remove(path)
+                # Windows' own dialog (Wine titles it "Error"), and never the
+                # program's box after it.
+                self.wait_for_window("Error")
+                deadline = time.monotonic() + 20
+                while proc.poll() is None and time.monotonic() < deadline:
+                    self.assertEqual(self.visible("splashlaunch"), [], "a second message")
+                    if self.visible("Error"):
+                        self.display.xdotool("key", "Return", check=False)
+                    time.sleep(0.3)
+                status, err = self.finish(proc)
+                self.assertEqual(status, 1, err)
+                self.assertIn(windows_path(l.folder) + "\\" + name, err)
+                self.assertEqual(l.viewer.runs(), [])
 
     def test_a_picture_that_is_not_one_is_reported(self):
         l = self.launcher(SPLASH, picture=None)
