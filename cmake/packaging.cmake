@@ -114,7 +114,9 @@ if(NOT WIN32)
   set(sl_packed)
   foreach(program splashlaunch splashcheck)
     if(TARGET ${program})
-      set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+      # The page's header carries the project's version.
+      set(page ${sl_packaged}/${program}.1)
+      configure_file(${PROJECT_SOURCE_DIR}/docs/man/${program}.1 ${page} @ONLY)
       set(packed ${sl_packaged}/${program}.1.gz)
       add_custom_command(
         OUTPUT ${packed}

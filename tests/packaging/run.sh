@@ -153,7 +153,8 @@ for program in "$root"/usr/bin/*; do
 done
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   gzip -t "$page" || fail "$page is not gzip"
-  zcat "$page" | head -n 1 | grep -q '^\.TH ' || fail "$page is no man page"
+  zcat "$page" | head -n 1 | grep -q "^\\.TH .* \"splashlaunch $version\"" ||
+    fail "$page is no man page of version $version"
 done
 zcat "$doc/changelog.gz" >"$work/changelog"
 logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
