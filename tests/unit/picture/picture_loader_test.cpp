@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,19 @@ PictureBound bound_of(std::optional<PixelSize> shown, PixelSize visible) {
 }
 
 using testing::TempFolder;
+
+// The failure that loading the picture ends in; a picture that loads fails
+// the test case `what`.
+std::optional<Failure> refusal(const std::string& path, PictureBound bound,
+                               const std::string& what) {
+  try {
+    load_picture_file(path, bound);
+  } catch (const Failure& f) {
+    return f;
+  }
+  ADD_FAILURE() << what << ": loaded";
+  return std::nullopt;
+}
 
 // The pixel at x, y of a picture's stored pixels, as 0xAARRGGBB.
 std::uint32_t stored_pixel(const PixelPicture& picture, int x, int y) {
@@ -196,14 +210,11 @@ TEST(PictureLoader, BadFilesFailNamingTheFile) {
     std::string path = folder.path("start content/splash.jpg");
     std::filesystem::create_directories(folder.path("start content"));
     c.make(path, folder);
-    try {
-      load_picture_file(path, {{40, 30}, true});
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const Failure& f) {
-      std::string message = f.what();
-      EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
-    }
+    std::optional<Failure> f = refusal(path, {{40, 30}, true}, c.what);
+    if (!f) continue;
+    std::string message = f->what();
+    EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
   }
 }
 
@@ -288,17 +299,14 @@ TEST(PictureLoader, PicturesTooCostlyToReadAreRefused) {
     TempFolder folder;
     std::string path = folder.path("splash.jpg");
     c.write(path, c.width, c.height, 0xC02010);
-    try {
-      load_picture_file(path, bound_of(c.shown, c.visible));
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const Failure& f) {
-      std::string message = f.what();
-      std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
-      EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find(size), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find("at most 64 million"), std::string::npos) << c.what << ": " << message;
-      EXPECT_EQ(f.info().code, "picture_unreadable") << c.what;
-    }
+    std::optional<Failure> f = refusal(path, bound_of(c.shown, c.visible), c.what);
+    if (!f) continue;
+    std::string message = f->what();
+    std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
+    EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(size), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("at most 64 million"), std::string::npos) << c.what << ": " << message;
+    EXPECT_EQ(f->info().code, "picture_unreadable") << c.what;
   }
   // Just within the limit: read.
   TempFolder folder;
@@ -443,14 +451,11 @@ TEST(PictureLoader, TooLargeToHoldIsRefusedNamingItsOwnSize) {
     TempFolder folder;
     std::string path = folder.path("splash.jpg");
     c.write(path);
-    try {
-      load_picture_file(path, bound_of(c.shown, c.visible));
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const Failure& f) {
-      std::string message = f.what();
-      EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
-    }
+    std::optional<Failure> f = refusal(path, bound_of(c.shown, c.visible), c.what);
+    if (!f) continue;
+    std::string message = f->what();
+    EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
   }
 }
 
