@@ -17,6 +17,7 @@ struct FileRole {
 
 inline constexpr FileRole settings_file_role{"settings file", "settings folder"};
 inline constexpr FileRole picture_file_role{"splash picture", "settings folder"};
+inline constexpr FileRole options_file_role{"options file", "settings folder"};
 
 // The whole message for `path`, which could not be opened.
 std::string file_problem_message(FileRole role, const std::string& path,

@@ -1,12 +1,14 @@
 #include "app/program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 
 #include "app/check.h"
 #include "launch/launch.h"
 #include "splash/layout.h"
+#include "settings/items.h"
 #include "splash/progress.h"
 
 namespace splashlaunch {
@@ -25,11 +27,20 @@ bool Program::handle(const std::function<Action()>& step) {
       case Action::nothing:
       case Action::redraw:
         break;
+      case Action::start:
+        launch_target(true);
+        break;
       case Action::launch:
-        launch_target();
+        launch_target(false);
         ended_ = true;
         break;
       case Action::end:
+        ended_ = true;
+        break;
+      case Action::timed_out:
+        platform_.tell("No window of the started program showed within " +
+                       std::to_string(options_.longest) + " seconds (longest in " +
+                       quoted(options_.file) + "); the splash has closed.");
         ended_ = true;
         break;
     }
@@ -55,11 +66,11 @@ bool Program::on_load() {
   return handle([this] { return start_sequence(); });
 }
 
-bool Program::start_with(const SplashSettings& settings) {
-  return handle([this, &settings] {
+bool Program::start_with(const SplashSettings& settings, const LaunchOptions& options) {
+  return handle([this, &settings, &options] {
     ProgramLocation where = platform_.program_location();
     form_.base_path = where.folder + platform_.path_separator() + where.name;
-    return start_from(settings);
+    return start_from(settings, options);
   });
 }
 
@@ -96,6 +107,43 @@ void Program::on_closed_from_outside() {
   exit_status_ = 0;
 }
 
+bool Program::on_frame_shown() {
+  return handle([this] { return form_.countdown.frame_shown(); });
+}
+
+bool Program::on_target_window() {
+  return handle([this] { return form_.countdown.target_window(); });
+}
+
+bool Program::on_target_ended(const ProcessEnd& end) {
+  return handle([this, &end] {
+    // Status 0 before any window: it handed the work to a copy of itself
+    // that was running already.
+    if (end.status == 0 && end.signal == 0) return Action::end;
+    bool opened = started_ && started_->kind == LaunchRequest::Kind::shell_open;
+    std::string who =
+        !started_ ? "The started program"
+        : opened  ? "The program that opened " + quoted(started_->what)
+                  : "The started program " + quoted(split_command_line(started_->what)[0]);
+    std::string how;
+    if (end.signal != 0) {
+      how = "was ended by signal " + std::to_string(end.signal);
+    } else {
+      how = "ended with status " + std::to_string(end.status);
+      if (end.status < 0 || end.status > 0xFFFF) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(end.status) & 0xFFFFFFFFul);
+        how += std::string(" (") + hex + ")";
+      }
+    }
+    int item = item_of(opened ? &SplashSettings::target_file : &SplashSettings::shell_program);
+    throw Failure(FailureInfo{"target_failed", item, "", "", 0, 0,
+                              who + " " + how + " before a window of it showed.",
+                              "Start it by hand to see why."});
+    return Action::end;
+  });
+}
+
 void Program::on_failure(const Failure& failure) { fail(failure); }
 
 std::string Program::on_display_lost(bool while_shown) {
@@ -110,11 +158,13 @@ std::string Program::on_display_lost(bool while_shown) {
 Action Program::start_sequence() {
   ProgramLocation where = platform_.program_location();
   form_.base_path = where.folder + platform_.path_separator() + where.name;
-  return start_from(read_settings(form_.base_path, platform_));
+  SplashSettings settings = read_settings(form_.base_path, platform_);
+  return start_from(settings, read_launch_options(form_.base_path, platform_));
 }
 
-Action Program::start_from(const SplashSettings& settings) {
+Action Program::start_from(const SplashSettings& settings, const LaunchOptions& options) {
   form_.settings = settings;
+  options_ = options;
   const SplashSettings& s = form_.settings;
   form_.scene.at(ElementId::tekst_bar_text).text = s.text_bar_caption.to_text();
 
@@ -122,6 +172,12 @@ Action Program::start_from(const SplashSettings& settings) {
   if (s.show_splash.is_false()) {
     form_.scene.window_visible = false;
     return Action::launch;
+  }
+  // Only a splash is brought forward; a launch at once is never held back.
+  if (options_.second_start == LaunchOptions::SecondStart::brings_first_forward &&
+      !platform_.claim_single_start(settings_folder(form_.base_path))) {
+    form_.scene.window_visible = false;
+    return Action::end;
   }
   double tpp = platform_.twips_per_pixel();
   check_splash_settings(s, tpp);
@@ -154,19 +210,44 @@ Action Program::start_from(const SplashSettings& settings) {
         lay_out_splash(s, screen, created, PixelSize{picture->width(), picture->height()}).scene;
   }
   form_.scene.at(ElementId::logo).picture = std::move(picture);
-  form_.countdown = Countdown(splash_duration(s), s.click_launches.is_true());
+  Waiting waiting{options_.start == LaunchOptions::Start::with_splash,
+                  options_.close == LaunchOptions::Close::when_window_shows, options_.longest};
+  form_.countdown = Countdown(splash_duration(s), s.click_launches.is_true(), waiting);
   return Action::nothing;
 }
 
-void Program::launch_target() {
+void Program::launch_target(bool watched) {
   LaunchRequest request = resolve_launch(
       form_.settings, platform_.program_location().folder, platform_.path_separator(),
       [this](const std::string& path) { return platform_.program_file_exists(path); });
+  StartOptions start{request.state, working_folder(request), watched};
+  started_ = request;
   if (request.kind == LaunchRequest::Kind::shell_open) {
-    platform_.shell_open(request.what, request.state);
+    platform_.shell_open(request.what, start);
   } else {
-    platform_.start_command_line(request.what, request.state);
+    platform_.start_command_line(request.what, start);
   }
+}
+
+std::string Program::working_folder(const LaunchRequest& request) {
+  switch (options_.working_folder) {
+    case LaunchOptions::WorkingFolder::as_started:
+      return {};
+    case LaunchOptions::WorkingFolder::launcher:
+      return platform_.program_location().folder;
+    case LaunchOptions::WorkingFolder::target:
+      break;
+  }
+  const char separator = platform_.path_separator();
+  std::string named = request.what;
+  if (request.kind == LaunchRequest::Kind::command_line) {
+    named = split_command_line(request.what)[0];
+    if (named.find_first_of(separator == '\\' ? "\\/:" : "/") == std::string::npos) {
+      // Found along the search path: its folder is where it was found.
+      named = platform_.find_program(named).value_or("");
+    }
+  }
+  return folder_of(named, separator);
 }
 
 int run_program(Platform& platform) {

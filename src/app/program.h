@@ -8,6 +8,8 @@
 
 #include "app/failure.h"
 #include "platform/platform.h"
+#include "launch/launch.h"
+#include "settings/launch_options.h"
 #include "settings/splash_settings.h"
 #include "splash/form1.h"
 
@@ -23,6 +25,9 @@ class Program : public WindowEvents {
   bool on_key_down(int key_code) override;
   bool on_mouse_down() override;
   void on_closed_from_outside() override;
+  bool on_frame_shown() override;
+  bool on_target_window() override;
+  bool on_target_ended(const ProcessEnd& end) override;
   void on_failure(const Failure& failure) override;
   std::string on_display_lost(bool while_shown) override;
   int exit_status() const override { return exit_status_; }
@@ -30,7 +35,7 @@ class Program : public WindowEvents {
 
   // The start sequence from the point where the settings have been read,
   // for a tool that gives them itself.
-  bool start_with(const SplashSettings& settings);
+  bool start_with(const SplashSettings& settings, const LaunchOptions& options = {});
 
   const Form1& form() const { return form_; }
   bool ended() const { return ended_; }
@@ -42,11 +47,16 @@ class Program : public WindowEvents {
   // Ends the program with `failure`, reported to the user: exit status 1.
   void fail(const Failure& failure);
   Action start_sequence();
-  Action start_from(const SplashSettings& settings);
-  void launch_target();
+  Action start_from(const SplashSettings& settings, const LaunchOptions& options);
+  // Starts the target; `watched` when the splash stays after the start.
+  void launch_target(bool watched);
+  std::string working_folder(const LaunchRequest& request);
 
   Platform& platform_;
   Form1 form_;
+  LaunchOptions options_;
+  // What was started, for the messages about it.
+  std::optional<LaunchRequest> started_;
   bool ended_ = false;
   int exit_status_ = 0;
   std::optional<FailureInfo> failure_;

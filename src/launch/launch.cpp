@@ -212,3 +212,15 @@ LaunchRequest resolve_launch(const SplashSettings& s, const std::string& folder,
 }
 
 }  // namespace splashlaunch
+
+namespace splashlaunch {
+
+std::string folder_of(const std::string& path, char separator) {
+  std::size_t cut = path.find_last_of(separator == '\\' ? "\\/" : "/");
+  if (cut == std::string::npos) return {};
+  // "/file" and "C:\file" lie in a root, which keeps its separator.
+  bool root = cut == 0 || (separator == '\\' && cut == 2 && path[1] == ':');
+  return path.substr(0, root ? cut + 1 : cut);
+}
+
+}  // namespace splashlaunch

@@ -63,6 +63,11 @@ using ProgramExists = std::function<bool(const std::string& path)>;
 LaunchRequest resolve_launch(const SplashSettings& settings, const std::string& folder,
                              char separator, const ProgramExists& program_exists);
 
+// The folder a path names its file in: empty when it names none; at the
+// root the separator stays ("/", "C:\"). On Windows ('\\') a slash
+// separates too.
+std::string folder_of(const std::string& path, char separator);
+
 // Quotes one argument so that split_command_line gives it back unchanged;
 // leaves it as it is when nothing in it needs quoting.
 std::string quote_argument(const std::string& argument);

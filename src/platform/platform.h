@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,6 +51,24 @@ struct PictureBound {
 // handed on as it is (Windows' SW_ values; the named ones are those the
 // settings' keywords give).
 enum class WindowState : int { hidden = 0, normal = 1, minimized = 2, maximized = 3 };
+
+// How the target is started.
+struct StartOptions {
+  WindowState state = WindowState::hidden;
+  // The folder it starts in; empty: the launcher's own current folder.
+  std::string working_folder;
+  // The splash stays after the start. The back end then tells
+  // WindowEvents::on_target_window and on_target_ended, gives the started
+  // program the desktop's launch feedback, and lets it take the foreground.
+  bool watched = false;
+};
+
+// How a started process ended: its exit status, or the signal that ended
+// it (Linux; 0 when it exited).
+struct ProcessEnd {
+  long status = 0;
+  int signal = 0;
+};
 
 enum class SystemColour { window, window_text, button_text };
 
@@ -99,6 +118,14 @@ class WindowEvents {
   virtual bool on_key_down(int key_code) = 0;  // 27 is Esc
   virtual bool on_mouse_down() = 0;            // any button, on the press
   virtual void on_closed_from_outside() = 0;   // ends, launches nothing
+  // The first complete frame of the splash is on screen: once, after Load.
+  virtual bool on_frame_shown() = 0;
+  // For a watched start: a window of the started program shows. Told once.
+  virtual bool on_target_window() = 0;
+  // For a watched start: the started process ended before any window of
+  // it showed. Not told when the start cannot be tied to a process (the
+  // shell handed the file to a program already running).
+  virtual bool on_target_ended(const ProcessEnd& end) = 0;
   // The back end failed where no handler runs: the window cannot be made or
   // shown, or an opener tells of its failure only once the window is gone.
   // The program ends with the failure, which the core reports.
@@ -163,17 +190,32 @@ class Platform {
   virtual void check_open(const std::string& file) = 0;
   virtual void check_command_line(const std::string& command_line) = 0;
 
+  // Where a program name without a folder is found when a command line
+  // starts it; nothing when it is found nowhere.
+  virtual std::optional<std::string> find_program(const std::string& name) = 0;
+
   // Opens `file` with the desktop's association. Throws when the open cannot
   // be handed over. A back end whose opener tells its outcome only later
-  // hands a failure to WindowEvents::on_failure once the window is gone.
-  virtual void shell_open(const std::string& file, WindowState state) = 0;
+  // hands a failure to WindowEvents::on_failure: once the window is gone,
+  // or, for a watched start, as soon as it is heard.
+  virtual void shell_open(const std::string& file, const StartOptions& options) = 0;
   // Starts `command_line` (Windows-style quoting) as a new process, without
   // waiting for it.
-  virtual void start_command_line(const std::string& command_line, WindowState state) = 0;
+  virtual void start_command_line(const std::string& command_line,
+                                  const StartOptions& options) = 0;
+
+  // Makes this start the one that shows the splash of `settings_folder` (a
+  // full path) until its window is gone, without writing anything. False
+  // when another start holds it: that start's splash has been asked to
+  // come to the front.
+  virtual bool claim_single_start(const std::string& settings_folder) = 0;
 
   // Tells the user what failed: on standard error and, when a display can be
   // had, on screen. Returns once the user has seen it.
   virtual void report_failure(const std::string& message) = 0;
+  // One line on standard error, for what the user may want to know but
+  // need not answer.
+  virtual void tell(const std::string& line) = 0;
 
   // Creates the window of `events.scene()` (not yet shown) and starts the
   // 1000 ms timer; raises Load; shows the window as the active window when

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "settings/keywords.h"
+#include "settings/spelling.h"
 
 namespace splashlaunch {
 
@@ -75,41 +76,6 @@ std::vector<ItemInfo> build_items() {
   }
   for (ItemInfo& item : used) all[static_cast<std::size_t>(item.number - 1)] = std::move(item);
   return all;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Lower case, blanks at the ends dropped and those inside made one; an
-// underscore or a hyphen counts as a blank.
-std::string folded(const std::string& s) {
-  std::string out;
-  bool blank = false;
-  for (char c : s) {
-    if (c == ' ' || c == '\t' || c == '_' || c == '-') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
-
-// One letter changed, added or left out.
-bool one_letter_off(const std::string& a, const std::string& b) {
-  const std::string& longer = a.size() >= b.size() ? a : b;
-  const std::string& shorter = a.size() >= b.size() ? b : a;
-  if (longer.size() - shorter.size() > 1) return false;
-  std::size_t i = 0;
-  while (i < shorter.size() && shorter[i] == longer[i]) ++i;
-  if (longer.size() == shorter.size()) {
-    return longer.compare(i + 1, std::string::npos, shorter, i + 1, std::string::npos) == 0;
-  }
-  return longer.compare(i + 1, std::string::npos, shorter, i, std::string::npos) == 0;
 }
 
 }  // namespace

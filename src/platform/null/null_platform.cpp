@@ -86,14 +86,31 @@ void NullPlatform::check_command_line(const std::string& command_line) {
   }
 }
 
-void NullPlatform::shell_open(const std::string& file, WindowState state) {
-  if (fail_start) throw Failure("cannot open " + file);
-  launches.push_back({LaunchRequest::Kind::shell_open, file, state});
+std::optional<std::string> NullPlatform::find_program(const std::string& name) {
+  if (host_) return host_->find_program(name);
+  for (const std::string& folder : search_path) {
+    std::string path = folder + separator + name;
+    if (programs.count(path)) return path;
+  }
+  return std::nullopt;
 }
 
-void NullPlatform::start_command_line(const std::string& command_line, WindowState state) {
+void NullPlatform::shell_open(const std::string& file, const StartOptions& options) {
+  if (fail_start) throw Failure("cannot open " + file);
+  launches.push_back({LaunchRequest::Kind::shell_open, file, options.state,
+                      options.working_folder, options.watched});
+}
+
+void NullPlatform::start_command_line(const std::string& command_line,
+                                      const StartOptions& options) {
   if (fail_start) throw Failure("cannot start " + command_line);
-  launches.push_back({LaunchRequest::Kind::command_line, command_line, state});
+  launches.push_back({LaunchRequest::Kind::command_line, command_line, options.state,
+                      options.working_folder, options.watched});
+}
+
+bool NullPlatform::claim_single_start(const std::string& settings_folder) {
+  claims.push_back(settings_folder);
+  return !held_by_another_start;
 }
 
 int NullPlatform::run(WindowEvents& events) {

@@ -67,9 +67,17 @@ class NullPlatform : public Platform {
     LaunchRequest::Kind kind = LaunchRequest::Kind::shell_open;
     std::string what;
     WindowState state = WindowState::hidden;
+    std::string working_folder;
+    bool watched = false;
   };
   std::vector<Launch> launches;
   std::vector<std::string> failures;
+  std::vector<std::string> told;
+  // Folders a program name is looked for in, among `programs`.
+  std::vector<std::string> search_path{"/usr/bin"};
+  // Whether another start holds the splash of the folder claimed.
+  bool held_by_another_start = false;
+  std::vector<std::string> claims;
   std::vector<std::string> picture_loads;
   std::vector<std::string> picture_failures;
   std::optional<PictureBound> last_bound;
@@ -87,9 +95,12 @@ class NullPlatform : public Platform {
   bool program_file_exists(const std::string& path) override;
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;
-  void shell_open(const std::string& file, WindowState state) override;
-  void start_command_line(const std::string& command_line, WindowState state) override;
+  std::optional<std::string> find_program(const std::string& name) override;
+  void shell_open(const std::string& file, const StartOptions& options) override;
+  void start_command_line(const std::string& command_line, const StartOptions& options) override;
+  bool claim_single_start(const std::string& settings_folder) override;
   void report_failure(const std::string& message) override { failures.push_back(message); }
+  void tell(const std::string& line) override { told.push_back(line); }
   // Raises Load and keeps the scene that would be shown; no event follows.
   int run(WindowEvents& events) override;
 

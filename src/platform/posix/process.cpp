@@ -30,25 +30,53 @@ namespace {
 // this its writes fail rather than fill memory.
 constexpr off_t error_output_limit = 64 * 1024;
 
+// The launcher's environment, with DESKTOP_STARTUP_ID set to `startup_id`
+// when that is not empty.
+std::vector<std::string> environment_for(const std::string& startup_id) {
+  std::vector<std::string> out;
+  const std::string key = "DESKTOP_STARTUP_ID=";
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, key.c_str(), key.size()) != 0) out.emplace_back(*e);
+  }
+  if (!startup_id.empty()) out.push_back(key + startup_id);
+  return out;
+}
+
+void check_working_folder(const std::string& folder) {
+  struct stat about {};
+  if (folder.empty() || (stat(folder.c_str(), &about) == 0 && S_ISDIR(about.st_mode))) return;
+  throw Failure("The folder the target is to start in, " + splashlaunch::quoted(folder) +
+                    ", is not there (working folder in splashlaunch.ini).",
+                "working_folder_missing");
+}
+
 // Starts `path` with `argv` in a new session, without waiting, standard
 // error going to `error_output` when that is not -1. Throws Failure naming
 // `what` when it cannot be started.
 pid_t spawn(const std::string& path, const std::vector<std::string>& argv, int error_output,
-            const std::string& what) {
+            const std::string& what, const SpawnOptions& options = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::vector<std::string> environment = environment_for(options.startup_id);
+  std::vector<char*> env;
+  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  check_working_folder(options.working_folder);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (error_output != -1) posix_spawn_file_actions_adddup2(&actions, error_output, STDERR_FILENO);
+  if (!options.working_folder.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, options.working_folder.c_str());
+  }
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // Its own session: the target outlives the launcher and is not hung up
   // with the terminal the launcher may have been started from.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), env.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
@@ -185,6 +213,10 @@ std::optional<std::string> StartedOpener::outcome(std::chrono::milliseconds boun
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  return failure_of(status);
+}
+
+std::optional<std::string> StartedOpener::failure_of(int status) const {
   std::string said = what_it_said();
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     std::fwrite(said.data(), 1, said.size(), stderr);
@@ -280,13 +312,14 @@ void posix_check_command_line(const std::string& command_line) {
   }
 }
 
-std::unique_ptr<StartedOpener> posix_shell_open(const std::string& file) {
+std::unique_ptr<StartedOpener> posix_shell_open(const std::string& file,
+                                                const SpawnOptions& options) {
   posix_check_open(file);
   std::optional<std::string> opener = find_on_search_path("xdg-open");
   int error_output = error_output_file();
   try {
     pid_t pid = spawn(*opener, {"xdg-open", opener_argument(file)}, error_output,
-                      "The file opener for " + splashlaunch::quoted(file));
+                      "The file opener for " + splashlaunch::quoted(file), options);
     return std::make_unique<StartedOpener>(pid, error_output, file);
   } catch (...) {
     if (error_output != -1) close(error_output);
@@ -294,9 +327,10 @@ std::unique_ptr<StartedOpener> posix_shell_open(const std::string& file) {
   }
 }
 
-void posix_start_command_line(const std::string& command_line) {
+pid_t posix_start_command_line(const std::string& command_line, const SpawnOptions& options) {
   std::string path = program_path(command_line);
-  spawn(path, split_command_line(command_line), -1, command_line_what(command_line));
+  return spawn(path, split_command_line(command_line), -1, command_line_what(command_line),
+               options);
 }
 
 std::optional<std::string> run_for_output(const std::vector<std::string>& argv) {

@@ -32,6 +32,12 @@ bool looks_like_url(const std::string& name);
 // so that it is not read as an option.
 std::string opener_argument(const std::string& file);
 
+// How a target is started beyond its command line.
+struct SpawnOptions {
+  std::string working_folder;  // empty: the launcher's own
+  std::string startup_id;      // DESKTOP_STARTUP_ID for it; empty: none
+};
+
 // An xdg-open that has been handed a file and not yet been heard from.
 class StartedOpener {
  public:
@@ -44,6 +50,10 @@ class StartedOpener {
   // user when it ended with one, and nothing when it succeeded or is still
   // running, which means it has handed the file to an application.
   std::optional<std::string> outcome(std::chrono::milliseconds bound);
+  // The same for xdg-open's wait status, once someone else has reaped it.
+  std::optional<std::string> failure_of(int wait_status) const;
+
+  pid_t pid() const { return pid_; }
 
  private:
   std::string what_it_said() const;
@@ -60,11 +70,12 @@ void posix_check_command_line(const std::string& command_line);
 
 // Hands `file` to xdg-open as one argument. Throws Failure when the file
 // does not exist or xdg-open is not installed.
-std::unique_ptr<StartedOpener> posix_shell_open(const std::string& file);
+std::unique_ptr<StartedOpener> posix_shell_open(const std::string& file,
+                                                const SpawnOptions& options = {});
 
 // Splits `command_line` Windows-style and starts it in a new session.
 // Throws Failure when it cannot be started.
-void posix_start_command_line(const std::string& command_line);
+pid_t posix_start_command_line(const std::string& command_line, const SpawnOptions& options = {});
 
 // Runs `argv` (its program found as above), waits for it and gives what it
 // wrote on standard output; nothing when it could not run or failed.

@@ -219,8 +219,20 @@ void Win32Platform::check_command_line(const std::string& command_line) {
   }
 }
 
-void Win32Platform::shell_open(const std::string& file, WindowState state) {
+std::optional<std::string> Win32Platform::find_program(const std::string& name) {
+  wchar_t path[MAX_PATH];
+  DWORD length = SearchPathW(nullptr, to_wide(name).c_str(), L".exe", MAX_PATH, path, nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::nullopt;
+  return to_utf8(std::wstring(path, length));
+}
+
+bool Win32Platform::claim_single_start(const std::string&) { return true; }
+
+void Win32Platform::tell(const std::string& line) { write_to_standard_error(line); }
+
+void Win32Platform::shell_open(const std::string& file, const StartOptions& options) {
   const std::wstring wide_file = to_wide(file);
+  const std::wstring directory = to_wide(options.working_folder);
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
   // The program ends right after this returns, so the open must be handed
@@ -232,8 +244,8 @@ void Win32Platform::shell_open(const std::string& file, WindowState state) {
   info.lpVerb = L"open";
   info.lpFile = wide_file.c_str();
   info.lpParameters = nullptr;
-  info.lpDirectory = L"";
-  info.nShow = static_cast<int>(state);
+  info.lpDirectory = directory.c_str();
+  info.nShow = static_cast<int>(options.state);
   SetLastError(ERROR_SUCCESS);
   if (!ShellExecuteExW(&info)) {
     DWORD error = shell_error(info);
@@ -244,16 +256,18 @@ void Win32Platform::shell_open(const std::string& file, WindowState state) {
   }
 }
 
-void Win32Platform::start_command_line(const std::string& command_line, WindowState state) {
+void Win32Platform::start_command_line(const std::string& command_line,
+                                       const StartOptions& options) {
   // CreateProcessW may write into the command line, so it gets its own copy.
   std::wstring line = to_wide(command_line);
+  const std::wstring directory = to_wide(options.working_folder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(state);
+  startup.wShowWindow = static_cast<WORD>(options.state);
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
     throw Failure("Cannot start the command line " + quoted(command_line) +
                       ", made from shell_program and target_file: " + system_reason(GetLastError()),
                   "start_failed", program_item());

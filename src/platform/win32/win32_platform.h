@@ -34,10 +34,13 @@ class Win32Platform : public Platform {
   bool program_file_exists(const std::string& path) override;
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;
-  void shell_open(const std::string& file, WindowState state) override;
-  void start_command_line(const std::string& command_line, WindowState state) override;
+  std::optional<std::string> find_program(const std::string& name) override;
+  void shell_open(const std::string& file, const StartOptions& options) override;
+  void start_command_line(const std::string& command_line, const StartOptions& options) override;
+  bool claim_single_start(const std::string& settings_folder) override;
 
   void report_failure(const std::string& message) override;
+  void tell(const std::string& line) override;
 
   int run(WindowEvents& events) override;
 

@@ -34,6 +34,9 @@ int Win32Platform::run(WindowEvents& events) {
 
   deliver([this] { return events_->on_load(); });
   if (!ended_) show_scene();
+  // show_scene has painted the first frame whole (UpdateWindow paints at
+  // once).
+  if (!ended_ && IsWindowVisible(window_)) deliver([this] { return events_->on_frame_shown(); });
 
   MSG message;
   while (!ended_) {

@@ -243,7 +243,7 @@ bool show_message_window(Display* shared, const std::string& message,
   XFlush(display);
 
   while (!box.closed) {
-    if (!x_wait_for_event(display, std::nullopt)) break;
+    if (x_wait_for_event(display, std::nullopt) != Wake::event) break;
     XEvent event;
     XNextEvent(display, &event);
     if (event.xany.window == box.window) {

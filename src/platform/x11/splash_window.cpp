@@ -194,7 +194,8 @@ void SplashWindow::show_scene(const Scene& scene) {
   // own background, which is already there, so no pixel shown is wrong.
   bool later_captions = first_frame_ && scene_has_captions(scene);
   first_frame_ = false;
-  paint_frame(scene, !later_captions && captions_ready(std::chrono::milliseconds(0)));
+  bool with_captions = !later_captions && captions_ready(std::chrono::milliseconds(0));
+  paint_frame(scene, with_captions);
 
   if (scene.window_visible && !mapped_) {
     XMapWindow(display_, window_);
@@ -211,9 +212,17 @@ void SplashWindow::show_scene(const Scene& scene) {
   if (later_captions) start_captions(scene);
   if (later_captions && captions_ready(std::chrono::milliseconds(200))) {
     paint_frame(scene, true);
+    with_captions = true;
     if (mapped_) copy_to_window(0, 0, geometry_.width, geometry_.height);
     XFlush(display_);
   }
+  complete_ = mapped_ && (with_captions || text_broken_ || !scene_has_captions(scene));
+}
+
+void SplashWindow::come_forward() {
+  if (!mapped_) return;
+  XRaiseWindow(display_, window_);
+  x_take_focus(display_, window_);
 }
 
 void SplashWindow::start_captions(const Scene& scene) {

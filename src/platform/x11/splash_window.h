@@ -45,6 +45,11 @@ class SplashWindow {
   SplashInput handle(const XEvent& event);
 
   Window window() const { return window_; }
+  // Whether the frame on screen is whole: mapped, with its captions (or
+  // all of it that can be drawn).
+  bool complete() const { return complete_; }
+  // Raises the splash above other windows and gives it the keyboard.
+  void come_forward();
 
  private:
   struct Geometry {
@@ -81,6 +86,7 @@ class SplashWindow {
   };
   std::future<std::vector<MadeCaption>> captions_made_;
   bool first_frame_ = true;
+  bool complete_ = false;
   bool text_broken_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -12,8 +13,10 @@
 
 namespace splashlaunch {
 
+class SingleStart;
 class SplashWindow;
 class StartedOpener;
+class TargetWatch;
 
 class X11Platform : public Platform {
  public:
@@ -37,12 +40,15 @@ class X11Platform : public Platform {
 
   bool program_file_exists(const std::string& path) override;
   // xdg-open's failure is told once the window is gone; see finish().
-  void shell_open(const std::string& file, WindowState state) override;
-  void start_command_line(const std::string& command_line, WindowState state) override;
+  std::optional<std::string> find_program(const std::string& name) override;
+  void shell_open(const std::string& file, const StartOptions& options) override;
+  void start_command_line(const std::string& command_line, const StartOptions& options) override;
+  bool claim_single_start(const std::string& settings_folder) override;
 
   void check_open(const std::string& file) override;
   void check_command_line(const std::string& command_line) override;
   void report_failure(const std::string& message) override;
+  void tell(const std::string& line) override;
 
   int run(WindowEvents& events) override;
 
@@ -55,6 +61,13 @@ class X11Platform : public Platform {
   // The handler's result for input on the splash; nullopt when the event
   // ran no handler.
   std::optional<bool> deliver(WindowEvents& events, const XEvent& event);
+  // What the end of the watched process means to the core.
+  std::optional<bool> child_ended(WindowEvents& events);
+  // Tells the core of the first complete frame, once; false when the
+  // program has ended.
+  bool tell_complete_frame(WindowEvents& events);
+  // A watch for a start that the splash outlasts, made before it.
+  TargetWatch* watch_for(const StartOptions& options, const std::string& name);
   int finish(WindowEvents& events);
 
   Display* display_ = nullptr;
@@ -62,6 +75,10 @@ class X11Platform : public Platform {
   std::unique_ptr<SplashWindow> window_;
   WindowEvents* events_ = nullptr;
   std::unique_ptr<StartedOpener> opener_;
+  std::chrono::steady_clock::time_point opened_at_;
+  std::unique_ptr<TargetWatch> watch_;
+  std::unique_ptr<SingleStart> single_start_;
+  bool frame_told_ = false;
 };
 
 }  // namespace splashlaunch

@@ -205,19 +205,21 @@ void x_take_focus(Display* display, Window window) {
   XFlush(display);
 }
 
-bool x_wait_for_event(Display* display, std::optional<SteadyTime> deadline) {
+Wake x_wait_for_event(Display* display, std::optional<SteadyTime> deadline, int descriptor) {
   for (;;) {
-    if (display && XPending(display) > 0) return true;
+    if (display && XPending(display) > 0) return Wake::event;
     int timeout_ms = -1;
     if (deadline) {
       auto left = *deadline - std::chrono::steady_clock::now();
-      if (left <= left.zero()) return false;
+      if (left <= left.zero()) return Wake::deadline;
       // Rounded up: waking a little early would only mean a second sleep.
       timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
-    pollfd fd{display ? ConnectionNumber(display) : -1, POLLIN, 0};
-    int ready = ::poll(&fd, display ? 1 : 0, timeout_ms);
-    if (ready < 0 && errno != EINTR) return false;
+    pollfd fds[2] = {{display ? ConnectionNumber(display) : -1, POLLIN, 0},
+                     {descriptor, POLLIN, 0}};
+    int ready = ::poll(fds, 2, timeout_ms);
+    if (ready < 0 && errno != EINTR) return Wake::deadline;
+    if (ready > 0 && (fds[1].revents & POLLIN)) return Wake::descriptor;
   }
 }
 

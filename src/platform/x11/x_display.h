@@ -52,10 +52,14 @@ void x_take_focus(Display* display, Window window);
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-// Sleeps until X has an event queued or `deadline` passes (forever without
-// one). Returns whether an event is queued. Without a display it only
-// waits for the deadline.
-bool x_wait_for_event(Display* display, std::optional<SteadyTime> deadline);
+// What ended a wait.
+enum class Wake { deadline, event, descriptor };
+
+// Sleeps until X has an event queued, `descriptor` (when not -1) can be
+// read, or `deadline` passes (forever without one). Without a display it
+// waits for the descriptor and the deadline only.
+Wake x_wait_for_event(Display* display, std::optional<SteadyTime> deadline,
+                      int descriptor = -1);
 
 // The name of the display the user asked for, for messages.
 std::string x_display_name();
