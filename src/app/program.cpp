@@ -117,6 +117,7 @@ bool Program::on_target_window() {
 
 bool Program::on_target_ended(const ProcessEnd& end) {
   return handle([this, &end] {
+    if (form_.countdown.target_window_shown()) return Action::nothing;
     // Status 0 before any window: it handed the work to a copy of itself
     // that was running already.
     if (end.status == 0 && end.signal == 0) return Action::end;

@@ -37,8 +37,9 @@ Action Countdown::press(bool reaches) {
 }
 
 Action Countdown::target_window() {
-  if (!started_ || !waiting_.close_when_window_shows) return Action::nothing;
+  if (!started_) return Action::nothing;
   window_shown_ = true;
+  if (!waiting_.close_when_window_shows) return Action::nothing;
   // The splash stays for the rest of the countdown, so it never flickers.
   return run_out() ? Action::end : Action::nothing;
 }

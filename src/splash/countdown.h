@@ -46,6 +46,7 @@ class Countdown {
 
   double elapsed_seconds() const { return elapsed_seconds_; }
   bool started() const { return started_; }
+  bool target_window_shown() const { return window_shown_; }
   // Whether the splash stays after the target has been started.
   bool outlasts_start() const {
     return waiting_.start_with_splash || waiting_.close_when_window_shows;
