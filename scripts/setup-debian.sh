@@ -14,9 +14,10 @@ run_packages=(
 # which the Windows cross build compiles for its own. pandoc makes the
 # Windows zip's HTML documents; lintian and python3-pefile check the
 # packages. Xephyr and xrandr (x11-xserver-utils) make the X servers of two
-# monitors the integration tests place the splash on.
+# monitors the integration tests place the splash on; openbox is the window
+# manager that keeps new windows from stealing the focus.
 test_packages=(
-  libgtest-dev googletest xserver-xephyr x11-xserver-utils
+  libgtest-dev googletest xserver-xephyr x11-xserver-utils openbox
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
   dpkg-dev lintian pandoc python3-pefile

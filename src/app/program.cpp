@@ -39,7 +39,8 @@ bool Program::handle(const std::function<Action()>& step) {
         break;
       case Action::timed_out:
         platform_.tell("No window of the started program showed within " +
-                       std::to_string(options_.longest) + " seconds (longest in " +
+                       std::to_string(options_.longest) +
+                       (options_.longest == 1 ? " second" : " seconds") + " (longest in " +
                        quoted(options_.file) + "); the splash has closed.");
         ended_ = true;
         break;
