@@ -38,6 +38,14 @@ std::string normal(const std::string& s) {
   return out;
 }
 
+bool two_letters_swapped(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+         a.compare(i + 2, std::string::npos, b, i + 2, std::string::npos) == 0;
+}
+
 // The word of `words` that `written` was probably meant to be.
 std::optional<std::string> near_word(const std::string& written,
                                      const std::vector<std::string>& words) {
@@ -46,7 +54,8 @@ std::optional<std::string> near_word(const std::string& written,
     if (f == folded(w)) return w;
   }
   for (const std::string& w : words) {
-    if (w.size() >= 3 && one_letter_off(f, folded(w))) return w;
+    if (w.size() >= 3 && (one_letter_off(f, folded(w)) || two_letters_swapped(f, folded(w))))
+      return w;
   }
   // A word cut short or run on: "when window" for "when window shows".
   for (const std::string& w : words) {
@@ -56,11 +65,12 @@ std::optional<std::string> near_word(const std::string& written,
   return std::nullopt;
 }
 
+// "a, b or c"; "a, b and c" when all are meant.
 std::string listed(const std::vector<std::string>& words, const char* quote_open,
-                   const char* quote_close) {
+                   const char* quote_close, const char* last = " or ") {
   std::string out;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+    if (i > 0) out += i + 1 == words.size() ? last : ", ";
     out += quote_open + words[i] + quote_close;
   }
   return out;
@@ -142,7 +152,7 @@ class Parser {
     std::string hint;
     if (auto meant = near_word(name, known)) hint = "Did you mean [" + *meant + "]? ";
     hint += std::string(known.size() == 1 ? "The section it takes is " : "Its sections are ") +
-            listed(known, "[", "]") + ".";
+            listed(known, "[", "]", " and ") + ".";
     fail("ini_unknown_section", name, "[" + name + "] is not a section this file takes.", hint);
   }
 
@@ -159,7 +169,7 @@ class Parser {
       std::vector<std::string> known = keys_of(section_);
       std::string hint;
       if (auto meant = near_word(key, known)) hint = "Did you mean " + quoted(*meant) + "? ";
-      hint += "Its keys are " + listed(known, "", "") + ".";
+      hint += "Its keys are " + listed(known, "", "", " and ") + ".";
       fail("ini_unknown_key", value, "[" + section_ + "] has no key " + quoted(key) + ".", hint);
     }
     auto [seen, fresh] = seen_.emplace(found, number_);

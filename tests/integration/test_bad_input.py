@@ -14,6 +14,7 @@ from harness import Display, IntegrationCase, RECORDER, settings_text, DEFAULT_I
 
 QRS = "{content}/QRS.dat"
 PICTURE = "{content}/splash.jpg"
+INI = "{content}/splashlaunch.ini"
 
 
 def items(**changes):
@@ -174,6 +175,39 @@ CASES = [
     ("UTF-16 with a lone surrogate",
      write(utf16(items(i30='"@ alone"')).replace("@".encode("utf-16-le"), b"\x00\xd8")),
      [QRS, "item 30", "not valid UTF-16"]),
+]
+
+
+def ini(text):
+    return write(text, INI)
+
+
+# A mistake in splashlaunch.ini, each key's among them, is told before any
+# window as a mistake in the settings file is.
+CASES += [
+    ("ini: unknown section", ini("[lanch]\nstart = with splash\n"),
+     [INI + ", line 1: [lanch] is not a section this file takes. Did you mean [launch]?"]),
+    ("ini: unknown key", ini("[launch]\nstrat = with splash\n"),
+     [INI + ', line 2: [launch] has no key "strat". Did you mean "start"?']),
+    ("ini: start", ini("; options\n[launch]\nstart = with splsh\n"),
+     [INI + ', line 3: start = "with splsh" is not a value start takes. Did you mean '
+      '"with splash"? Write "after splash" or "with splash".']),
+    ("ini: close", ini("[launch]\nclose = when window\n"),
+     [INI + ', line 2', 'Did you mean "when window shows"?']),
+    ("ini: longest 0", ini("[launch]\nlongest = 0\n"),
+     [INI + ', line 2: longest = "0" is out of range. Write a whole number of seconds from 1 '
+      "to 3600."]),
+    ("ini: longest 3601", ini("[launch]\nlongest = 3601\n"), [INI, "out of range"]),
+    ("ini: longest not a number", ini("[launch]\nlongest = soon\n"),
+     [INI, 'longest = "soon" is not a whole number']),
+    ("ini: working folder", ini("[launch]\nworking folder = here\n"),
+     [INI, 'Write "as started", "launcher" or "target".']),
+    ("ini: second start", ini("[launch]\nsecond start = never\n"),
+     [INI, 'Write "allowed" or "brings the first forward".']),
+    ("ini: a key twice", ini("[launch]\nstart = with splash\n\nSTART = after splash\n"),
+     [INI + ", line 4: start is given a second time; line 2 gave it already."]),
+    ("ini: a folder", lambda l: os.mkdir(INI.format(content=l.content)), [INI, "is a folder"]),
+    ("ini: a named pipe", run_all(ini(""), fifo(INI)), [INI, "is a named pipe, not a file"]),
 ]
 
 
