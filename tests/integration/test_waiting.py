@@ -96,14 +96,19 @@ class CoversTheStart(WaitingCase):
         # The window comes well after the countdown's end, from the program
         # itself, from a child of it, or named only by the startup id.
         cases = [
-            ("with splash", WITH_SPLASH, {}),
-            ("after splash", AFTER_SPLASH, {}),
-            ("from a child", WITH_SPLASH, {"RECORDER_WINDOW_IN_CHILD": "1"}),
-            ("by startup id", WITH_SPLASH, {"RECORDER_NO_PID": "1"}),
+            ("with splash", WITH_SPLASH, {}, {}),
+            ("after splash", AFTER_SPLASH, {}, {}),
+            ("from a child", WITH_SPLASH, {"RECORDER_WINDOW_IN_CHILD": "1"}, {}),
+            ("by startup id", WITH_SPLASH, {"RECORDER_NO_PID": "1"}, {}),
+            # xdg-open hands the file to the desktop's program for it.
+            ("opened by the desktop", WITH_SPLASH, {}, {48: '"without shell"'}),
+            ("opened, by startup id", WITH_SPLASH, {"RECORDER_NO_PID": "1"},
+             {48: '"without shell"'}),
         ]
-        for name, ini, env in cases:
+        for name, ini, env, items in cases:
             with self.subTest(name):
-                w = self.start(ini, {20: "1"}, env={"RECORDER_WINDOW_AFTER": "2500", **env})
+                w = self.start(ini, {20: "1", **items},
+                               env={"RECORDER_WINDOW_AFTER": "2500", **env})
                 # Started while the splash shows.
                 w.wait_until("the start", lambda: w.started())
                 self.assertTrue(w.splash_shown())
@@ -113,6 +118,32 @@ class CoversTheStart(WaitingCase):
                 self.assertTrue(w.target_shown(), "the splash closed before the window showed")
                 self.assertEqual(len(w.l.launches(settle=0)), 1)
                 self.kill_targets()
+
+    def test_a_program_that_cannot_be_tied_to_the_start(self):
+        # The desktop's program for the file is started by someone else (a
+        # script that leaves it running and ends, as a D-Bus activation
+        # does): xdg-open ends with 0, and the next new window counts.
+        l = self.launcher({20: "1"})
+        handler = os.path.join(l.tmp, "hand-over")
+        with open(handler, "w") as f:
+            f.write("#!/bin/sh\nenv -u DESKTOP_STARTUP_ID RECORDER_NO_PID=1 "
+                    "RECORDER_WINDOW_AFTER=2500 setsid %s \"$@\" >/dev/null 2>&1 &\nexit 0\n"
+                    % RECORDER)
+        os.chmod(handler, 0o755)
+        with open(os.path.join(l.xdg_env["XDG_DATA_HOME"], "applications", "recorder.desktop"),
+                  "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\n"
+                    "MimeType=text/plain;\n" % handler)
+        with open(os.path.join(l.content, "splashlaunch.ini"), "w") as f:
+            f.write(WITH_SPLASH.replace("longest = 60", "longest = 20"))
+        proc = l.start(self.display)
+        w = Watching(self, l, proc)
+        w.wait_until("the start", lambda: l.launches(settle=0))
+        self.assertTrue(w.splash_shown())
+        status, err = self.finish(proc)
+        # Closed by the window, not by the end of the wait.
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(w.target_shown(), "the splash closed before the window showed")
 
     def test_the_splash_stays_for_the_countdown(self):
         w = self.start(WITH_SPLASH, {20: "6"}, env={"RECORDER_WINDOW_AFTER": "0"})
