@@ -23,6 +23,7 @@
 #include "app/program.h"
 #include "launch/launch.h"
 #include "platform/null/null_platform.h"
+#include "settings/launch_options.h"
 #include "settings/list_reader.h"
 #include "settings/setting_value.h"
 #include "settings/shift.h"
@@ -207,10 +208,26 @@ void run_program(const std::string& input, std::uint64_t h) {
 
 }  // namespace
 
+// The same bytes as splashlaunch.ini: read, or refused with a failure that
+// names a line of the file.
+void check_options(const std::string& input) {
+  NullPlatform platform;
+  try {
+    LaunchOptions options = parse_launch_options(input, "splashlaunch.ini", platform);
+    if (options.longest < 1 || options.longest > 3600) finding("longest out of its range");
+  } catch (const Failure& failure) {
+    const FailureInfo& info = failure.info();
+    if (info.line < 0 || info.file != "splashlaunch.ini" || info.message.empty()) {
+      finding("a failure of splashlaunch.ini names no place in it");
+    }
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::uint64_t h = hash_of(input);
   check_quoting(input);
+  check_options(input);
 
   ReadResult raw;
   try {

@@ -71,6 +71,10 @@ settings windows-1252 '\r\n' 30=$'"Caf\xe9 \x80 \x9d"'
 { printf '\xef\xbb\xbf'; cat "$out/settings/default"; } >"$out/settings/bom"
 { printf '\xef\xbb\xbf'; cat "$out/settings/windows-1252"; } >"$out/settings/bom-not-utf8"
 settings quote-open '\r\n' 48='"without shell'
+# The same target reads its input as splashlaunch.ini too.
+printf '; options\r\n[launch]\r\nstart = with splash\r\nclose = when window shows\r\nlongest = 60\r\nworking folder = target\r\nsecond start = brings the first forward\r\n' \
+  >"$out/settings/options"
+printf '[Launch]\n  Close =  "When Window Shows"\n# x\n[lanch]\nstrat = 1\n' >"$out/settings/options-mistakes"
 
 # --- Pictures ---------------------------------------------------------------
 
