@@ -15,11 +15,11 @@ if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then
   configure+=(-G Ninja)
 fi
 "${configure[@]}" >/dev/null || exit 2
-cmake --build --preset asan -j "$(nproc)" || exit 2
+cmake --build --preset asan -j "${JOBS:-$(nproc)}" || exit 2
 
 # Leaks are findings too; a report ends the process with a status the tests
 # do not expect, so they fail rather than pass with a warning.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --preset asan -j "$(nproc)" "$@"
+ctest --preset asan -j "${JOBS:-$(nproc)}" "$@"

@@ -25,7 +25,7 @@ if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then
   configure+=(-G Ninja)
 fi
 "${configure[@]}" >/dev/null || exit 2
-cmake --build "$build" --target fuzz_settings fuzz_pictures fuzz_captions -j "$(nproc)" || exit 2
+cmake --build "$build" --target fuzz_settings fuzz_pictures fuzz_captions -j "${JOBS:-$(nproc)}" || exit 2
 
 rm -rf "$build/seeds"
 tests/fuzz/make_corpus.sh "$build/seeds" || exit 2

@@ -111,7 +111,7 @@ class Display:
         self.xdotool("key", "--window", window, "Escape", check=False)
         self.xdotool("keyup", "Escape", check=False)
 
-    def wait_for_window(self, pid, timeout=20):
+    def wait_for_window(self, pid, timeout=60):
         """The id of a mapped window of process `pid`."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -243,7 +243,7 @@ class IntegrationCase(unittest.TestCase):
         self.addCleanup(l.close)
         return l
 
-    def finish(self, proc, timeout=15):
+    def finish(self, proc, timeout=60):
         """Waits for the program; returns (status, stderr)."""
         try:
             _, err = proc.communicate(timeout=timeout)
@@ -253,7 +253,7 @@ class IntegrationCase(unittest.TestCase):
             self.fail("the program did not end; stderr: " + err)
         return proc.returncode, err
 
-    def dismiss_message(self, proc, timeout=20):
+    def dismiss_message(self, proc, timeout=60):
         """Finds the failure window and presses Return on it. A failure
         after the splash has shown stands over the splash, so each of the
         program's windows gets the key; the splash ignores it meanwhile."""

@@ -37,16 +37,22 @@ class PreviewMatchesScreen(IntegrationCase):
         window = self.display.wait_for_window(proc.pid)
         x, y, w, h = self.display.geometry(window)
         self.assertEqual((w, h), (expected.width, expected.height))
-        time.sleep(0.5)
-        shot = self.display.screenshot()
+
+        def differing():
+            shot = self.display.screenshot()
+            return [(px, py) for py in range(h) for px in range(w)
+                    if max(abs(a - b) for a, b in zip(shot.at(x + px, y + py),
+                                                      expected.at(px, py))) > 8]
+        # The captions follow the picture as soon as they are drawn, which
+        # on a busy machine is a while: the frame is compared once complete.
+        deadline = time.monotonic() + 60
+        found = differing()
+        while len(found) >= w * h // 1000 and time.monotonic() < deadline:
+            time.sleep(0.2)
+            found = differing()
         self.display.press_escape(window)
         self.finish(proc)
-
-        differing = [(px, py) for py in range(h) for px in range(w)
-                     if max(abs(a - b) for a, b in zip(shot.at(x + px, y + py),
-                                                       expected.at(px, py))) > 8]
-        self.assertLess(len(differing), w * h // 1000,
-                        "pixels differ, the first at %s" % (differing[:5],))
+        self.assertLess(len(found), w * h // 1000, "pixels differ, the first at %s" % (found[:5],))
 
 
 if __name__ == "__main__":

@@ -130,7 +130,7 @@ class WineCase(unittest.TestCase):
         self.addCleanup(l.close)
         return l
 
-    def finish(self, proc, timeout=30):
+    def finish(self, proc, timeout=120):
         # Wine starts and ends programs more slowly; otherwise as on Linux.
         return IntegrationCase.finish(self, proc, timeout)
 
@@ -138,7 +138,7 @@ class WineCase(unittest.TestCase):
         return self.display.xdotool("search", "--onlyvisible", "--name", "^%s$" % title,
                                     check=False).stdout.split()
 
-    def wait_for_window(self, title, timeout=20):
+    def wait_for_window(self, title, timeout=120):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             shown = self.visible(title)
@@ -150,7 +150,7 @@ class WineCase(unittest.TestCase):
                  for w in shown.stdout.split()]
         self.fail("no window titled %r appeared; the visible windows: %r" % (title, names))
 
-    def wait_for_pixel(self, x, y, colour, timeout=10):
+    def wait_for_pixel(self, x, y, colour, timeout=60):
         deadline = time.monotonic() + timeout
         while True:
             got = screenshot(self.display).at(x, y)

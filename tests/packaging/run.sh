@@ -67,9 +67,9 @@ trap 'rm -rf "$work"' EXIT
 
 if [ "$linux_build" = build/linux ]; then
   cmake --preset linux >/dev/null
-  cmake --build --preset linux -j"$(nproc)" >/dev/null
+  cmake --build --preset linux -j"${JOBS:-$(nproc)}" >/dev/null
 else
-  cmake --build "$linux_build" -j"$(nproc)" >/dev/null
+  cmake --build "$linux_build" -j"${JOBS:-$(nproc)}" >/dev/null
 fi
 
 echo "Making the .deb"
@@ -227,7 +227,7 @@ fi
 
 echo "Making the Windows zip"
 # The zip takes the pictures and man pages the build makes; bring them up to date.
-cmake --build "$windows_build" -j"$(nproc)" >/dev/null
+cmake --build "$windows_build" -j"${JOBS:-$(nproc)}" >/dev/null
 cpack --config "$windows_build/CPackConfig.cmake" -G ZIP -B "$work/zip" >"$work/cpack-zip.log" 2>&1 ||
   { cat "$work/cpack-zip.log"; fail "cpack -G ZIP"; }
 zip=$work/zip/splashlaunch-$version-win64.zip

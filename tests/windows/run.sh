@@ -9,7 +9,7 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/splashlaunch-windows.XXXXXX")
 
 export WINEPREFIX="$work/prefix"
