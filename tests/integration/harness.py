@@ -183,16 +183,17 @@ class Launcher:
             f.write(text)
 
     def _fake_desktop(self):
-        """xdg-open's default for text/plain is the argv recorder."""
+        """xdg-open's default for text/plain and mailto: is the argv recorder."""
         data = os.path.join(self.tmp, "xdg-data")
         config = os.path.join(self.tmp, "xdg-config")
         os.makedirs(os.path.join(data, "applications"))
         os.makedirs(config)
         with open(os.path.join(data, "applications", "recorder.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Recorder\n"
-                    "Exec=%s %%f\nMimeType=text/plain;\n" % RECORDER)
+                    "Exec=%s %%u\nMimeType=text/plain;x-scheme-handler/mailto;\n" % RECORDER)
         with open(os.path.join(config, "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\ntext/plain=recorder.desktop\n")
+            f.write("[Default Applications]\ntext/plain=recorder.desktop\n"
+                    "x-scheme-handler/mailto=recorder.desktop\n")
         return {"XDG_DATA_HOME": data, "XDG_CONFIG_HOME": config,
                 "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": ""}
 

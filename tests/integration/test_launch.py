@@ -31,10 +31,13 @@ def marker(path):
 
 class LaunchAtOnce(IntegrationCase):
     def test_shell_open_hands_the_file_to_the_desktop(self):
-        for location, expected in (('"project"', "{folder}/readme.txt"),
-                                   ('"current"', "readme.txt")):
-            with self.subTest(target_location=location):
-                l = self.launcher({**NO_SPLASH, 44: location})
+        for location, target, expected in (
+                ('"project"', '"readme.txt"', "{folder}/readme.txt"),
+                ('"current"', '"readme.txt"', "readme.txt"),
+                # An address, which is no file, goes to its scheme's program.
+                ('"current"', '"mailto:someone@example.org"', "mailto:someone@example.org")):
+            with self.subTest(target_location=location, target=target):
+                l = self.launcher({**NO_SPLASH, 44: location, 4: target})
                 # "current" resolves from the working directory.
                 status, err = self.finish(l.start(self.display, cwd=l.folder))
                 self.assertEqual(status, 0, err)

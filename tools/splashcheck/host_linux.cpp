@@ -109,7 +109,7 @@ std::unique_ptr<Canvas> paint_frame(const Scene& scene) {
   return std::make_unique<PixelCanvas>(std::move(frame));
 }
 
-bool is_address(const std::string& name) { return looks_like_url(name); }
+bool is_address(const std::string& name) { return looks_like_address(name); }
 
 bool is_bare_program_name(const std::string& name) { return name.find('/') == std::string::npos; }
 

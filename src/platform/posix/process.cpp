@@ -164,10 +164,13 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-bool looks_like_url(const std::string& name) {
-  std::size_t colon = name.find("://");
-  if (colon == std::string::npos || colon == 0) return false;
-  for (std::size_t i = 0; i < colon; ++i) {
+bool looks_like_address(const std::string& name) {
+  // A scheme is a letter, then letters, digits, '+', '-' and '.'; one
+  // letter alone would be a Windows drive ("C:\..."), which names a file.
+  std::size_t colon = name.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
     char c = name[i];
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) {
       return false;
@@ -275,7 +278,8 @@ std::string program_path(const std::string& command_line) {
 
 void posix_check_open(const std::string& file) {
   if (file.empty()) throw Failure("The file to open is empty.", "target_empty", target_item());
-  if (!looks_like_url(file)) {
+  // A file of that name wins, as xdg-open has it.
+  if (!looks_like_address(file) || exists(file)) {
     if (!exists(file)) {
       char cwd[PATH_MAX];
       std::string where =

@@ -25,8 +25,9 @@ std::optional<std::string> find_on_search_path(const std::string& program);
 // Whether `path` names a file (following symlinks), not a folder.
 bool is_file(const std::string& path);
 
-// Names xdg-open takes for things that are not files (scheme://...).
-bool looks_like_url(const std::string& name);
+// Names xdg-open takes for addresses rather than files: a scheme and a
+// colon ("https://...", "mailto:...").
+bool looks_like_address(const std::string& name);
 
 // What xdg-open is given for `file`: a name that begins with '-' gets "./"
 // so that it is not read as an option.

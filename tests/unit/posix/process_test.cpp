@@ -70,5 +70,19 @@ TEST(OpenerArgument, NamesThatLookLikeOptions) {
   for (const Case& c : cases) EXPECT_EQ(opener_argument(c.file), c.argument);
 }
 
+TEST(OpenerArgument, AddressesAndFiles) {
+  struct Case {
+    const char* name;
+    bool address;
+  } cases[] = {
+      {"https://example.org/", true},  {"mailto:someone@example.org", true},
+      {"x-scheme+1.a:thing", true},    {"tel:+123", true},
+      {"C:\\docs\\readme.txt", false}, {"readme.txt", false},
+      {"/opt/a:b", false},             {"1abc:x", false},
+      {":x", false},                   {"a b:c", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(looks_like_address(c.name), c.address) << c.name;
+}
+
 }  // namespace
 }  // namespace splashlaunch
