@@ -280,6 +280,15 @@ void posix_check_open(const std::string& file) {
   if (file.empty()) throw Failure("The file to open is empty.", "target_empty", target_item());
   // A file of that name wins, as xdg-open has it.
   if (!looks_like_address(file) || exists(file)) {
+    struct stat about {};
+    if (stat(file.c_str(), &about) != 0 && errno == ENAMETOOLONG) {
+      throw Failure("The file to open, " + splashlaunch::quoted(file) +
+                        ", has a name longer than the system allows (" +
+                        std::to_string(file.size()) + " bytes; a path has at most " +
+                        std::to_string(PATH_MAX - 1) + ", each name in it at most " +
+                        std::to_string(NAME_MAX) + ").",
+                    "target_too_long", target_item());
+    }
     if (!exists(file)) {
       char cwd[PATH_MAX];
       std::string where =
