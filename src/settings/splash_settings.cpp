@@ -1,5 +1,7 @@
 #include "settings/splash_settings.h"
 
+#include <cctype>
+
 
 #include "app/failure.h"
 #include "settings/items.h"
@@ -17,6 +19,15 @@ std::string file_leaf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string launcher_name(const std::string& file_name, bool windows) {
+  std::size_t dot = file_name.rfind('.');
+  // A name that begins with its only dot has no extension.
+  if (dot == std::string::npos || dot == 0) return file_name;
+  std::string extension = file_name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return windows || extension == ".exe" ? file_name.substr(0, dot) : file_name;
+}
 
 std::string settings_folder(const std::string& base_path) { return base_path + " content"; }
 

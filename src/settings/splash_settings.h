@@ -35,6 +35,13 @@ struct SplashSettings {
 
 inline constexpr int settings_item_count = 48;
 
+// The name a launcher's settings folder is named after, from its file
+// name: on Windows without its extension ("Studio 3.1.exe" is "Studio
+// 3.1"); on Linux, where programs have none, without a trailing ".exe"
+// alone, so that "Studio 3.1" keeps its dot and a copy of a Windows
+// launcher reads the same folder.
+std::string launcher_name(const std::string& file_name, bool windows);
+
 // The settings file of a program: base_path + " content" + sep + "QRS.dat".
 std::string settings_folder(const std::string& base_path);
 std::string settings_file(const std::string& base_path, char separator);

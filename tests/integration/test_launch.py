@@ -64,6 +64,13 @@ class LaunchAtOnce(IntegrationCase):
                 self.assertEqual(len(runs), 1, runs)
                 self.assertEqual(runs[0][1:], expected)
 
+    def test_a_dot_in_the_name_is_no_extension(self):
+        l = self.launcher({**NO_SPLASH, 48: '"with shell"', 6: '"%s"' % RECORDER,
+                           46: '"current"', 44: '"project"'}, name="Studio 3.1")
+        status, err = self.finish(l.start(display=None))
+        self.assertEqual(status, 0, err)
+        self.assertEqual(l.launches(), [[RECORDER, os.path.join(l.folder, "readme.txt")]])
+
     def test_folder_with_spaces_stays_one_path(self):
         l = self.launcher({**NO_SPLASH, 48: '"with shell"', 6: '"viewer"', 46: '"project"',
                            44: '"project"'}, folder="My Apps; & $(x)")

@@ -281,6 +281,10 @@ TEST(Template, LauncherNames) {
       {"out/My Demo", "My Demo", "My Demo"},
       {"out/manual.exe", "manual.exe", "manual"},
       {"start", "start", "start"},
+      // A dot in the name is no extension, but on Windows, which names
+      // programs so.
+      {"out/Studio 3.1", "Studio 3.1", running_on_windows ? "Studio 3" : "Studio 3.1"},
+      {"out/Studio 3.1.exe", "Studio 3.1.exe", "Studio 3.1"},
   };
   for (const Case& c : cases) {
     NewLauncher l = new_launcher(c.given);

@@ -202,3 +202,25 @@ TEST(ReadSettings, MissingPlaces) {
 
 }  // namespace
 }  // namespace splashlaunch
+
+namespace splashlaunch {
+namespace {
+
+TEST(LauncherName, WhatTheSettingsFolderIsNamedAfter) {
+  struct Case {
+    const char* file;
+    bool windows;
+    const char* name;
+  } cases[] = {
+      {"start.exe", true, "start"},         {"start.EXE", false, "start"},
+      {"Studio 3.1.exe", true, "Studio 3.1"}, {"Studio 3.1.exe", false, "Studio 3.1"},
+      {"Studio 3.1", false, "Studio 3.1"},  {"start.com", true, "start"},
+      {"start", false, "start"},            {".hidden", false, ".hidden"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(launcher_name(c.file, c.windows), c.name) << c.file << " " << c.windows;
+  }
+}
+
+}  // namespace
+}  // namespace splashlaunch

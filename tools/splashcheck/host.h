@@ -66,6 +66,14 @@ struct ProgramSearch {
 };
 ProgramSearch find_bare_program(const std::string& name, const std::string& launcher_folder,
                                 const std::string& current);
+// Whether the checker is the Windows one: launchers are then named as
+// Windows names programs.
+#ifdef _WIN32
+inline constexpr bool running_on_windows = true;
+#else
+inline constexpr bool running_on_windows = false;
+#endif
+
 // Whether the opener takes `name` as an address (https://..., mailto:...)
 // rather than a file.
 bool is_address(const std::string& name);

@@ -4,6 +4,7 @@
 
 #include "app/failure.h"
 #include "host.h"
+#include "settings/splash_settings.h"
 
 namespace splashlaunch::check {
 
@@ -22,7 +23,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 ProgramLocation split_program_path(const fs::path& program) {
   ProgramLocation where;
   where.folder = path_text(program.parent_path());
-  where.name = path_text(program.stem());
+  where.name = launcher_name(path_text(program.filename()), running_on_windows);
   return where;
 }
 

@@ -6,12 +6,14 @@
 #include <system_error>
 
 #include "app/failure.h"
+#include "host.h"
 #include "launcher_program.h"
 #include "new_folder.h"
 #include "preview.h"
 #include "settings/items.h"
 #include "settings/keywords.h"
 #include "settings/list_reader.h"
+#include "settings/splash_settings.h"
 #include "simulate.h"
 
 namespace splashlaunch::check {
@@ -128,8 +130,7 @@ NewLauncher new_launcher(const std::string& program) {
   NewLauncher l;
   l.folder = utf8_name(folder);
   l.name = name;
-  // The launcher drops its extension, whatever it is, to find its settings.
-  l.stem = utf8_name(given.filename().stem());
+  l.stem = launcher_name(name, running_on_windows);
   return l;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/failure.h"
+#include "settings/splash_settings.h"
 
 namespace splashlaunch {
 
@@ -49,9 +50,7 @@ ProgramLocation split_program_path(const std::string& absolute_path) {
   std::string file = slash == std::string::npos ? absolute_path : absolute_path.substr(slash + 1);
   ProgramLocation where;
   where.folder = slash == std::string::npos || slash == 0 ? "/" : absolute_path.substr(0, slash);
-  // The extension is what follows the last dot, unless the name begins there.
-  std::size_t dot = file.rfind('.');
-  where.name = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+  where.name = launcher_name(file, false);
   return where;
 }
 

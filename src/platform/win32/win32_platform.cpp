@@ -14,6 +14,7 @@
 #include "platform/win32/wic_picture.h"
 #include "platform/win32/wide_text.h"
 #include "settings/items.h"
+#include "settings/splash_settings.h"
 
 namespace splashlaunch {
 namespace {
@@ -86,9 +87,7 @@ ProgramLocation Win32Platform::program_location() {
   std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
   // "C:" alone would mean the current folder of drive C, not its root.
   if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
-  std::size_t dot = file.find_last_of(L'.');
-  if (dot != std::wstring::npos) file.resize(dot);
-  return {to_utf8(folder), to_utf8(file)};
+  return {to_utf8(folder), launcher_name(to_utf8(file), true)};
 }
 
 OpenedFile Win32Platform::open_input_file(const std::string& path) const {
