@@ -193,6 +193,32 @@ class PiecesOfTheCommandLine(IntegrationCase):
                 self.assertFalse(os.path.exists(in_working_folder))
 
 
+    def test_a_program_path_with_blanks(self):
+        # Read as Windows reads an unquoted program: the shortest part that
+        # ends before a blank and is a program, the rest its arguments.
+        l = self.launcher(RUN)
+        program = os.path.join(l.tmp, "sp ace", "my tools", "viewer")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy(RECORDER, program)
+        target = os.path.join(l.folder, "readme.txt")
+        shorter = os.path.join(l.tmp, "sp")
+
+        def started(written):
+            l.items.update({6: '"%s"' % written, **RULE[5]})
+            l.write_settings()
+            if os.path.exists(l.record):
+                os.remove(l.record)
+            status, err = self.finish(l.start(display=None))
+            self.assertEqual(status, 0, err)
+            return l.launches()
+
+        self.assertEqual(started(program + " --x"), [[program, "--x", target]])
+        self.assertEqual(started(program), [[program, target]])
+        # A program that a shorter part names wins, as on Windows.
+        shutil.copy(RECORDER, shorter)
+        self.assertEqual(started(program), [[shorter, "ace/my", "tools/viewer", target]])
+
+
 class DesktopOpener(IntegrationCase):
     """xdg-open stood in for by a program of the test's, first on PATH."""
 

@@ -74,6 +74,10 @@ inline constexpr bool running_on_windows = true;
 inline constexpr bool running_on_windows = false;
 #endif
 
+// The program and arguments a command line starts, as the launcher's system
+// reads it.
+std::vector<std::string> command_line_argv(const std::string& command_line);
+
 // Whether the opener takes `name` as an address (https://..., mailto:...)
 // rather than a file.
 bool is_address(const std::string& name);

@@ -109,6 +109,10 @@ std::unique_ptr<Canvas> paint_frame(const Scene& scene) {
   return std::make_unique<PixelCanvas>(std::move(frame));
 }
 
+std::vector<std::string> command_line_argv(const std::string& command_line) {
+  return splashlaunch::command_line_argv(command_line);
+}
+
 bool is_address(const std::string& name) { return looks_like_address(name); }
 
 bool is_bare_program_name(const std::string& name) { return name.find('/') == std::string::npos; }

@@ -13,6 +13,7 @@
 
 #include "app/failure.h"
 #include "host.h"
+#include "launch/launch.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/wic_picture.h"
 #include "platform/win32/wide_text.h"
@@ -137,6 +138,10 @@ fs::path to_path(const std::string& utf8) {
 std::string path_text(const fs::path& path) {
   std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+}
+
+std::vector<std::string> command_line_argv(const std::string& command_line) {
+  return split_command_line(command_line);
 }
 
 bool is_address(const std::string& name) { return is_shell_address(to_wide(name)); }

@@ -187,12 +187,12 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
     }
     return plan;
   }
-  plan.argv = split_command_line(request.what);
+  plan.argv = command_line_argv(request.what);
   bool program_from_folder = request.rule == 4 || request.rule == 6;
   check_program(plan.argv[0], program_from_folder, program, current, plan, findings);
   if (request.target_at == 0) return plan;  // a number: already a finding
   // The target's piece gives the arguments after those of the program.
-  std::size_t before = split_command_line(request.what.substr(0, request.target_at - 1)).size();
+  std::size_t before = command_line_argv(request.what.substr(0, request.target_at - 1)).size();
   std::size_t pieces = plan.argv.size() - std::min(before, plan.argv.size());
   if (pieces <= 1) {
     check_file(pieces == 1 ? plan.argv.back() : std::string(), item_of(&S::target_file), false,

@@ -251,9 +251,48 @@ std::string command_line_what(const std::string& command_line) {
          ", made from shell_program and target_file,";
 }
 
-// The program of a command line, found as it will be started.
-std::string program_path(const std::string& command_line) {
+// What a command line starts: its program's file and the arguments.
+struct Started {
+  std::string path;
+  std::vector<std::string> argv;
+};
+
+bool is_executable_file(const std::string& path) {
+  return is_file(path) && access(path.c_str(), X_OK) == 0;
+}
+
+// An unquoted program path with a blank in it is read as CreateProcess
+// reads it on Windows: each part that ends before a blank, shortest first,
+// is the program when it is one, and the rest are its arguments.
+std::optional<Started> program_with_blanks(const std::string& command_line) {
+  if (command_line.empty() || command_line[0] == '"') return std::nullopt;
+  for (std::size_t i = 1; i < command_line.size(); ++i) {
+    if (command_line[i] != ' ' && command_line[i] != '\t') continue;
+    std::string head = command_line.substr(0, i);
+    if (head.find('"') != std::string::npos) return std::nullopt;
+    if (head.find('/') == std::string::npos || !is_executable_file(head)) continue;
+    std::vector<std::string> argv = split_command_line(command_line.substr(i));
+    argv[0] = head;
+    return Started{head, argv};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> command_line_argv(const std::string& command_line) {
   std::vector<std::string> argv = split_command_line(command_line);
+  if (argv[0].find('/') != std::string::npos && !is_executable_file(argv[0])) {
+    if (std::optional<Started> found = program_with_blanks(command_line)) return found->argv;
+  }
+  return argv;
+}
+
+namespace {
+
+// The program of a command line, found as it will be started.
+Started program_path(const std::string& command_line) {
+  std::vector<std::string> argv = command_line_argv(command_line);
   if (argv[0].empty()) {
     throw Failure(
         "The command line " + splashlaunch::quoted(command_line) + " names no program to run.",
@@ -271,7 +310,7 @@ std::string program_path(const std::string& command_line) {
     }
     path = *found;
   }
-  return path;
+  return {path, argv};
 }
 
 }  // namespace
@@ -309,7 +348,7 @@ void posix_check_open(const std::string& file) {
 }
 
 void posix_check_command_line(const std::string& command_line) {
-  std::string path = program_path(command_line);
+  std::string path = program_path(command_line).path;
   if (path.find('/') == std::string::npos) return;
   if (!exists(path)) {
     throw Failure(command_line_what(command_line) + " cannot be started: " +
@@ -341,9 +380,8 @@ std::unique_ptr<StartedOpener> posix_shell_open(const std::string& file,
 }
 
 pid_t posix_start_command_line(const std::string& command_line, const SpawnOptions& options) {
-  std::string path = program_path(command_line);
-  return spawn(path, split_command_line(command_line), -1, command_line_what(command_line),
-               options);
+  Started started = program_path(command_line);
+  return spawn(started.path, started.argv, -1, command_line_what(command_line), options);
 }
 
 std::optional<std::string> run_for_output(const std::vector<std::string>& argv) {

@@ -64,6 +64,12 @@ class StartedOpener {
   std::string file_;
 };
 
+// The program and arguments a command line starts: split as the Windows C
+// runtime splits it, and an unquoted program path with a blank in it read
+// as CreateProcess reads one, the shortest part before a blank that is a
+// program first.
+std::vector<std::string> command_line_argv(const std::string& command_line);
+
 // What posix_shell_open and posix_start_command_line check before they
 // start anything: the file and xdg-open; that the program is there.
 void posix_check_open(const std::string& file);
