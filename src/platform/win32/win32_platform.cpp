@@ -226,7 +226,10 @@ std::optional<std::string> Win32Platform::find_program(const std::string& name) 
   return to_utf8(std::wstring(path, length));
 }
 
-bool Win32Platform::claim_single_start(const std::string&) { return true; }
+bool Win32Platform::claim_single_start(const std::string& settings_folder) {
+  single_start_ = std::make_unique<SingleStart>(window_, settings_folder);
+  return single_start_->claimed();
+}
 
 void Win32Platform::tell(const std::string& line) { write_to_standard_error(line); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/win32/single_start.h"
 #include "platform/win32/target_watch.h"
 
 namespace splashlaunch {
@@ -59,6 +60,7 @@ class Win32Platform : public Platform {
   void wait_for_events();
   void tell_target_window();
   void tell_target_end();
+  void come_forward();
   TargetWatch* watch_for(const StartOptions& options);
 
   HINSTANCE instance_;
@@ -72,6 +74,7 @@ class Win32Platform : public Platform {
   Seen seen_ = Seen::nothing;
   // For a watched start: the started program, until the splash is gone.
   std::unique_ptr<TargetWatch> watch_;
+  std::unique_ptr<SingleStart> single_start_;
 };
 
 }  // namespace splashlaunch

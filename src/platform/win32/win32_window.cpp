@@ -49,8 +49,10 @@ int Win32Platform::run(WindowEvents& events) {
   // still in the foreground and so may hand it on.
   if (watch_ && watch_->window() != nullptr) SetForegroundWindow(watch_->window());
   watch_.reset();
+  if (single_start_) single_start_->unmark();
   DestroyWindow(window_);
   window_ = nullptr;
+  single_start_.reset();
   return events.exit_status();
 }
 
@@ -99,6 +101,12 @@ void Win32Platform::tell_target_end() {
   }
 }
 
+void Win32Platform::come_forward() {
+  if (!IsWindowVisible(window_)) return;
+  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(window_);
+}
+
 void Win32Platform::create_window() {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
@@ -131,6 +139,10 @@ LRESULT CALLBACK Win32Platform::window_proc(HWND window, UINT message, WPARAM w,
 }
 
 LRESULT Win32Platform::handle(UINT message, WPARAM w, LPARAM l) {
+  if (single_start_ && message == SingleStart::come_forward_message()) {
+    come_forward();
+    return 0;
+  }
   switch (message) {
     case WM_TIMER:
       if (w != timer_id) return 0;
