@@ -90,13 +90,18 @@ class WinLauncher:
         if picture:
             write_png(os.path.join(self.content, "splash.jpg"), *picture, quadrants(*picture))
 
-    def start(self, display, env=None):
+    def write_options(self, text):
+        """splashlaunch.ini beside QRS.dat."""
+        with open(os.path.join(self.content, "splashlaunch.ini"), "w", newline="\r\n") as f:
+            f.write(text)
+
+    def start(self, display, env=None, cwd=None, stderr=subprocess.PIPE):
         # Wine takes its ANSI code page from the locale: C.UTF-8 gives 1252
         # and lets it read the test's UTF-8 paths.
         env = {**os.environ, "LC_ALL": "C.UTF-8", **display.env(), **(env or {})}
-        return subprocess.Popen([WINE_RUN, self.program], cwd=self.folder, env=env,
+        return subprocess.Popen([WINE_RUN, self.program], cwd=cwd or self.folder, env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
+                                stderr=stderr, text=True)
 
     def close(self):
         shutil.rmtree(self.tmp, ignore_errors=True)

@@ -18,6 +18,7 @@ from test_bad_input import (ONE_LINE_47, PICTURE, QRS, fifo, folder_a_file, png_
 from test_windows import RUN_VIEWER, SPLASH, WineCase, windows_path
 
 BASE = {**DEFAULT_ITEMS, **RUN_VIEWER, 20: "2"}
+OPTIONS = "{content}/splashlaunch.ini"
 
 
 def name_too_long(l):
@@ -32,7 +33,8 @@ def items(**changes):
 
 
 # (name, how to break the folder, what standard error must say). {qrs},
-# {picture}, {content} and {folder} are the paths as the program sees them.
+# {picture}, {options}, {content} and {folder} are the paths as the program
+# sees them.
 CASES = [
     ("missing folder", lambda l: subprocess.run(["rm", "-rf", l.content], check=True),
      ["{content}", "settings folder", "does not exist", "{qrs}"]),
@@ -89,6 +91,11 @@ CASES = [
     ("UTF-16 with a lone surrogate",
      write(utf16(items(i30='"@ alone"')).replace("@".encode("utf-16-le"), b"\x00\xd8")),
      ["{qrs}", "item 30", "not valid UTF-16"]),
+    ("splashlaunch.ini: a keyword misspelt",
+     write(b"[launch]\r\nclose = when window show\r\n", OPTIONS),
+     ["{options}, line 2", 'close = "when window show"', 'Did you mean "when window shows"?']),
+    ("splashlaunch.ini: longest out of range", write(b"[launch]\r\nlongest = 0\r\n", OPTIONS),
+     ["{options}, line 2", 'longest = "0" is out of range', "from 1 to 3600"]),
 ]
 
 
@@ -104,7 +111,8 @@ class BadInput(WineCase):
                 self.assertEqual(status, 1, err)
                 paths = {"content": windows_path(l.content), "folder": windows_path(l.folder),
                          "qrs": windows_path(QRS.format(content=l.content)),
-                         "picture": windows_path(PICTURE.format(content=l.content))}
+                         "picture": windows_path(PICTURE.format(content=l.content)),
+                         "options": windows_path(OPTIONS.format(content=l.content))}
                 for needle in needles:
                     self.assertIn(needle.format(**paths), err)
                 self.assertEqual(l.viewer.runs(settle=0.2), [])

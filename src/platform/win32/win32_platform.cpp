@@ -225,11 +225,23 @@ std::optional<std::string> Win32Platform::find_program(const std::string& name) 
   return to_utf8(std::wstring(path, length));
 }
 
-bool Win32Platform::claim_single_start(const std::string&) { return true; }
+bool Win32Platform::claim_single_start(const std::string& settings_folder) {
+  single_start_ = std::make_unique<SingleStart>(window_, settings_folder);
+  return single_start_->claimed();
+}
 
 void Win32Platform::tell(const std::string& line) { write_to_standard_error(line); }
 
+// Watching starts before the start, so that no window of the program is
+// missed.
+TargetWatch* Win32Platform::watch_for(const StartOptions& options) {
+  watch_.reset();
+  if (options.watched) watch_ = std::make_unique<TargetWatch>();
+  return watch_.get();
+}
+
 void Win32Platform::shell_open(const std::string& file, const StartOptions& options) {
+  TargetWatch* watch = watch_for(options);
   const std::wstring wide_file = to_wide(file);
   const std::wstring directory = to_wide(options.working_folder);
   SHELLEXECUTEINFOW info = {};
@@ -245,6 +257,12 @@ void Win32Platform::shell_open(const std::string& file, const StartOptions& opti
   info.lpParameters = nullptr;
   info.lpDirectory = directory.c_str();
   info.nShow = static_cast<int>(options.state);
+  if (watch) {
+    info.fMask |= SEE_MASK_NOCLOSEPROCESS;
+    // Which process will show the file is not known before; whichever it
+    // is may take the foreground from the splash.
+    AllowSetForegroundWindow(ASFW_ANY);
+  }
   SetLastError(ERROR_SUCCESS);
   if (!ShellExecuteExW(&info)) {
     DWORD error = shell_error(info);
@@ -253,6 +271,8 @@ void Win32Platform::shell_open(const std::string& file, const StartOptions& opti
     throw Failure("Cannot open " + quoted(file) + ": " + system_reason(error), "open_failed",
                   target_item());
   }
+  // No process when the shell handed the file to a program running already.
+  if (watch) watch->started(info.hProcess);
 }
 
 void Win32Platform::start_command_line(const std::string& command_line,
@@ -265,14 +285,33 @@ void Win32Platform::start_command_line(const std::string& command_line,
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = static_cast<WORD>(options.state);
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  TargetWatch* watch = watch_for(options);
+  // Held until it may take the foreground from the splash, which it may
+  // only be allowed once its number is known.
+  const DWORD flags = watch ? CREATE_SUSPENDED : 0;
+  auto cannot_start = [&command_line](DWORD error) {
+    return Failure("Cannot start the command line " + quoted(command_line) +
+                       ", made from shell_program and target_file: " + system_reason(error),
+                   "start_failed", program_item());
+  };
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr,
                       directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
-    throw Failure("Cannot start the command line " + quoted(command_line) +
-                      ", made from shell_program and target_file: " + system_reason(GetLastError()),
-                  "start_failed", program_item());
+    throw cannot_start(GetLastError());
+  }
+  if (watch) {
+    AllowSetForegroundWindow(process.dwProcessId);
+    if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+      DWORD error = GetLastError();
+      TerminateProcess(process.hProcess, 1);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+      throw cannot_start(error);
+    }
+    watch->started(process.hProcess);
+  } else {
+    CloseHandle(process.hProcess);
   }
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 void Win32Platform::report_failure(const std::string& message) {

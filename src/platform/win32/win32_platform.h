@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/platform.h"
+#include "platform/win32/single_start.h"
+#include "platform/win32/target_watch.h"
 
 namespace splashlaunch {
 
@@ -53,6 +57,11 @@ class Win32Platform : public Platform {
   void show_scene();
   void paint();
   void end();
+  void wait_for_events();
+  void tell_target_window();
+  void tell_target_end();
+  void come_forward();
+  TargetWatch* watch_for(const StartOptions& options);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -63,6 +72,9 @@ class Win32Platform : public Platform {
   // own dialog, or their own cancelling of it, is not followed by a box.
   enum class Seen { nothing, shown_by_windows, cancelled };
   Seen seen_ = Seen::nothing;
+  // For a watched start: the started program, until the splash is gone.
+  std::unique_ptr<TargetWatch> watch_;
+  std::unique_ptr<SingleStart> single_start_;
 };
 
 }  // namespace splashlaunch

@@ -38,22 +38,73 @@ int Win32Platform::run(WindowEvents& events) {
   // once).
   if (!ended_ && IsWindowVisible(window_)) deliver([this] { return events_->on_frame_shown(); });
 
-  MSG message;
   while (!ended_) {
-    BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      events_->on_closed_from_outside();
-      break;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    wait_for_events();
+    tell_target_window();
   }
 
   ended_ = true;
   KillTimer(window_, timer_id);
+  // The started program's window takes over from the splash, which is
+  // still in the foreground and so may hand it on.
+  if (watch_ && watch_->window() != nullptr) SetForegroundWindow(watch_->window());
+  watch_.reset();
+  if (single_start_) single_start_->unmark();
   DestroyWindow(window_);
   window_ = nullptr;
+  single_start_.reset();
   return events.exit_status();
+}
+
+// Waits for the next message, or for the end of the started process, and
+// handles it.
+void Win32Platform::wait_for_events() {
+  HANDLE process = watch_ ? watch_->process() : nullptr;
+  const DWORD count = process != nullptr ? 1 : 0;
+  // Once the process has ended, what is queued goes first: then there is
+  // nothing to wait for, and the end is told.
+  const DWORD timeout = watch_ && watch_->end_pending() ? 0 : INFINITE;
+  const DWORD woke =
+      MsgWaitForMultipleObjectsEx(count, &process, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woke == WAIT_OBJECT_0 + count) {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return;
+    if (message.message == WM_QUIT) {
+      events_->on_closed_from_outside();
+      end();
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  } else if (count == 1 && woke == WAIT_OBJECT_0) {
+    watch_->process_ended();
+  } else if (woke == WAIT_TIMEOUT) {
+    tell_target_end();
+  } else if (count == 1) {
+    // The handle cannot be waited for; the splash still closes at the
+    // longest.
+    watch_->forget_process();
+  }
+}
+
+// What the watch has heard is told outside any handler: its events can come
+// while one runs, inside a call that pumps messages.
+void Win32Platform::tell_target_window() {
+  if (watch_ && !in_handler_ && watch_->take_window()) {
+    deliver([this] { return events_->on_target_window(); });
+  }
+}
+
+void Win32Platform::tell_target_end() {
+  if (std::optional<ProcessEnd> end = watch_->take_end()) {
+    deliver([this, &end] { return events_->on_target_ended(*end); });
+  }
+}
+
+void Win32Platform::come_forward() {
+  if (!IsWindowVisible(window_)) return;
+  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(window_);
 }
 
 void Win32Platform::create_window() {
@@ -88,9 +139,25 @@ LRESULT CALLBACK Win32Platform::window_proc(HWND window, UINT message, WPARAM w,
 }
 
 LRESULT Win32Platform::handle(UINT message, WPARAM w, LPARAM l) {
+  if (single_start_ && message == SingleStart::come_forward_message()) {
+    come_forward();
+    return 0;
+  }
   switch (message) {
     case WM_TIMER:
-      if (w == timer_id) deliver([this] { return events_->on_tick(); });
+      if (w != timer_id) return 0;
+      // A window that has shown is told before the tick, which might
+      // otherwise find the longest wait over.
+      if (watch_) {
+        watch_->look_again();
+        tell_target_window();
+      }
+      deliver([this] { return events_->on_tick(); });
+      return 0;
+    case WM_ACTIVATEAPP:
+      // The foreground has gone to another program: a window the started
+      // program has just shown takes it.
+      if (w == FALSE && watch_) watch_->look_again();
       return 0;
     case WM_KEYDOWN:
       deliver([this, w] { return events_->on_key_down(static_cast<int>(w)); });
