@@ -46,7 +46,7 @@ std::optional<std::string> near_word(const std::string& written,
     if (f == folded(w)) return w;
   }
   for (const std::string& w : words) {
-    if (w.size() >= 3 && one_letter_off(f, folded(w))) return w;
+    if (w.size() >= 3 && (one_letter_off(f, folded(w)) || letters_swapped(f, folded(w)))) return w;
   }
   // A word cut short or run on: "when window" for "when window shows".
   for (const std::string& w : words) {
@@ -181,8 +181,11 @@ class Parser {
       if (value.empty() || digits != value.size()) {
         fail("ini_not_a_number", value, what + " is not a whole number.", key_hint(key));
       }
-      // Past the range either way; ten digits would not fit an int.
-      long long n = digits > 9 ? key.max + 1LL : std::stoll(value);
+      // Zeros in front change nothing; past them, ten digits are past the
+      // range either way and would not fit an int.
+      std::size_t zeros = value.find_first_not_of('0');
+      std::string significant = zeros == std::string::npos ? "0" : value.substr(zeros);
+      long long n = significant.size() > 9 ? key.max + 1LL : std::stoll(significant);
       if (n < key.min || n > key.max) {
         fail("ini_out_of_range", value, what + " is out of range.", key_hint(key));
       }
