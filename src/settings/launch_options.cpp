@@ -275,6 +275,17 @@ const std::vector<OptionKey>& option_keys() {
   return keys;
 }
 
+std::string option_value(const LaunchOptions& options, const OptionKey& key) {
+  const std::string name = key.name;
+  std::size_t index = 0;
+  if (name == "longest") return std::to_string(options.longest);
+  if (name == "start") index = static_cast<std::size_t>(options.start);
+  if (name == "close") index = static_cast<std::size_t>(options.close);
+  if (name == "working folder") index = static_cast<std::size_t>(options.working_folder);
+  if (name == "second start") index = static_cast<std::size_t>(options.second_start);
+  return key.keywords.at(index);
+}
+
 std::string options_file(const std::string& base_path, char separator) {
   return settings_folder(base_path) + separator + options_file_name;
 }
