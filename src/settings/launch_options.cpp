@@ -82,14 +82,6 @@ std::vector<std::string> keys_of(const std::string& section) {
   return out;
 }
 
-std::string key_hint(const OptionKey& key) {
-  if (key.keywords.empty()) {
-    return "Write a whole number of " + std::string(key.unit) + " from " +
-           std::to_string(key.min) + " to " + std::to_string(key.max) + ".";
-  }
-  return "Write " + listed({key.keywords.begin(), key.keywords.end()}, "\"", "\"") + ".";
-}
-
 class Parser {
  public:
   Parser(const std::string& file_name, LaunchOptions& out) : file_(file_name), out_(out) {}
@@ -179,7 +171,7 @@ class Parser {
       while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits])))
         ++digits;
       if (value.empty() || digits != value.size()) {
-        fail("ini_not_a_number", value, what + " is not a whole number.", key_hint(key));
+        fail("ini_not_a_number", value, what + " is not a whole number.", option_hint(key));
       }
       // Zeros in front change nothing; past them, ten digits are past the
       // range either way and would not fit an int.
@@ -187,7 +179,7 @@ class Parser {
       std::string significant = zeros == std::string::npos ? "0" : value.substr(zeros);
       long long n = significant.size() > 9 ? key.max + 1LL : std::stoll(significant);
       if (n < key.min || n > key.max) {
-        fail("ini_out_of_range", value, what + " is out of range.", key_hint(key));
+        fail("ini_out_of_range", value, what + " is out of range.", option_hint(key));
       }
       if (std::string(key.name) == "longest") out_.longest = static_cast<int>(n);
       return;
@@ -196,7 +188,7 @@ class Parser {
     std::size_t index = 0;
     while (index < words.size() && normal(value) != words[index]) ++index;
     if (index == words.size()) {
-      std::string hint = key_hint(key);
+      std::string hint = option_hint(key);
       if (auto meant = near_word(value, words)) hint = "Did you mean " + quoted(*meant) + "? " + hint;
       fail("ini_unknown_keyword", value, what + " is not a value " + key.name + " takes.", hint);
     }
@@ -273,6 +265,14 @@ const std::vector<OptionKey>& option_keys() {
   };
   // clang-format on
   return keys;
+}
+
+std::string option_hint(const OptionKey& key) {
+  if (key.keywords.empty()) {
+    return "Write a whole number of " + std::string(key.unit) + " from " + std::to_string(key.min) +
+           " to " + std::to_string(key.max) + ".";
+  }
+  return "Write " + listed({key.keywords.begin(), key.keywords.end()}, "\"", "\"") + ".";
 }
 
 std::string option_value(const LaunchOptions& options, const OptionKey& key) {
