@@ -38,14 +38,6 @@ std::string normal(const std::string& s) {
   return out;
 }
 
-bool two_letters_swapped(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  while (i < a.size() && a[i] == b[i]) ++i;
-  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
-         a.compare(i + 2, std::string::npos, b, i + 2, std::string::npos) == 0;
-}
-
 // The word of `words` that `written` was probably meant to be.
 std::optional<std::string> near_word(const std::string& written,
                                      const std::vector<std::string>& words) {
@@ -54,8 +46,7 @@ std::optional<std::string> near_word(const std::string& written,
     if (f == folded(w)) return w;
   }
   for (const std::string& w : words) {
-    if (w.size() >= 3 && (one_letter_off(f, folded(w)) || two_letters_swapped(f, folded(w))))
-      return w;
+    if (w.size() >= 3 && (one_letter_off(f, folded(w)) || letters_swapped(f, folded(w)))) return w;
   }
   // A word cut short or run on: "when window" for "when window shows".
   for (const std::string& w : words) {
@@ -90,14 +81,6 @@ std::vector<std::string> keys_of(const std::string& section) {
     if (section == k.section) out.push_back(k.name);
   }
   return out;
-}
-
-std::string key_hint(const OptionKey& key) {
-  if (key.keywords.empty()) {
-    return "Write a whole number of " + std::string(key.unit) + " from " +
-           std::to_string(key.min) + " to " + std::to_string(key.max) + ".";
-  }
-  return "Write " + listed({key.keywords.begin(), key.keywords.end()}, "\"", "\"") + ".";
 }
 
 class Parser {
@@ -189,12 +172,15 @@ class Parser {
       while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits])))
         ++digits;
       if (value.empty() || digits != value.size()) {
-        fail("ini_not_a_number", value, what + " is not a whole number.", key_hint(key));
+        fail("ini_not_a_number", value, what + " is not a whole number.", option_hint(key));
       }
-      // Past the range either way; ten digits would not fit an int.
-      long long n = digits > 9 ? key.max + 1LL : std::stoll(value);
+      // Zeros in front change nothing; past them, ten digits are past the
+      // range either way and would not fit an int.
+      std::size_t zeros = value.find_first_not_of('0');
+      std::string significant = zeros == std::string::npos ? "0" : value.substr(zeros);
+      long long n = significant.size() > 9 ? key.max + 1LL : std::stoll(significant);
       if (n < key.min || n > key.max) {
-        fail("ini_out_of_range", value, what + " is out of range.", key_hint(key));
+        fail("ini_out_of_range", value, what + " is out of range.", option_hint(key));
       }
       if (std::string(key.name) == "longest") out_.longest = static_cast<int>(n);
       return;
@@ -203,7 +189,7 @@ class Parser {
     std::size_t index = 0;
     while (index < words.size() && normal(value) != words[index]) ++index;
     if (index == words.size()) {
-      std::string hint = key_hint(key);
+      std::string hint = option_hint(key);
       if (auto meant = near_word(value, words)) hint = "Did you mean " + quoted(*meant) + "? " + hint;
       fail("ini_unknown_keyword", value, what + " is not a value " + key.name + " takes.", hint);
     }
@@ -280,6 +266,25 @@ const std::vector<OptionKey>& option_keys() {
   };
   // clang-format on
   return keys;
+}
+
+std::string option_hint(const OptionKey& key) {
+  if (key.keywords.empty()) {
+    return "Write a whole number of " + std::string(key.unit) + " from " + std::to_string(key.min) +
+           " to " + std::to_string(key.max) + ".";
+  }
+  return "Write " + listed({key.keywords.begin(), key.keywords.end()}, "\"", "\"") + ".";
+}
+
+std::string option_value(const LaunchOptions& options, const OptionKey& key) {
+  const std::string name = key.name;
+  std::size_t index = 0;
+  if (name == "longest") return std::to_string(options.longest);
+  if (name == "start") index = static_cast<std::size_t>(options.start);
+  if (name == "close") index = static_cast<std::size_t>(options.close);
+  if (name == "working folder") index = static_cast<std::size_t>(options.working_folder);
+  if (name == "second start") index = static_cast<std::size_t>(options.second_start);
+  return key.keywords.at(index);
 }
 
 std::string options_file(const std::string& base_path, char separator) {

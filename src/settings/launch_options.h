@@ -71,6 +71,14 @@ struct OptionKey {
 // Every key, in the order a new file lists them.
 const std::vector<OptionKey>& option_keys();
 
+// The value `key` has in `options` as the file writes it: "with splash",
+// "60".
+std::string option_value(const LaunchOptions& options, const OptionKey& key);
+
+// What `key` takes, as a mistake's hint says it: "Write "after splash" or
+// "with splash"."
+std::string option_hint(const OptionKey& key);
+
 // The file's name, and its path beside the settings file of base_path.
 inline constexpr const char* options_file_name = "splashlaunch.ini";
 std::string options_file(const std::string& base_path, char separator);

@@ -36,4 +36,12 @@ bool one_letter_off(const std::string& a, const std::string& b) {
   return longer.compare(i + 1, std::string::npos, shorter, i, std::string::npos) == 0;
 }
 
+bool letters_swapped(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+         a.compare(i + 2, std::string::npos, b, i + 2, std::string::npos) == 0;
+}
+
 }  // namespace splashlaunch

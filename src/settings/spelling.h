@@ -16,4 +16,7 @@ std::string folded(const std::string& s);
 // One letter changed, added or left out.
 bool one_letter_off(const std::string& a, const std::string& b);
 
+// Two neighbouring letters swapped, the commonest slip of fast typing.
+bool letters_swapped(const std::string& a, const std::string& b);
+
 }  // namespace splashlaunch

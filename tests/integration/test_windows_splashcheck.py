@@ -99,6 +99,19 @@ class Verdicts(CheckCase):
                 self.assertEqual(report["encoding"], read_as)
                 self.assertEqual(report["items"][29]["used_as"], '"%s"' % caption)
 
+    def test_a_mistake_in_splashlaunch_ini_is_a_finding_with_its_file_and_line(self):
+        # Notepad's "Unicode": UTF-16 with its mark, as the settings file.
+        l = self.launcher(SPLASH)
+        with open(os.path.join(l.content, "splashlaunch.ini"), "wb") as f:
+            f.write("[launch]\r\nclose = when window\r\n".encode("utf-16"))
+        status, findings, report = self.findings(l)
+        self.assertEqual((status, findings), (2, [("ini_unknown_keyword", None)]), report)
+        finding = report["findings"][0]
+        self.assertTrue(finding["file"].endswith("\\splashlaunch.ini"), finding)
+        self.assertEqual(finding["line"], 2)
+        self.assertIn('Did you mean "when window shows"?', finding["hint"])
+        self.assertEqual((report["options"]["present"], report["options"]["taken"]), (True, False))
+
     def test_the_file_type_needs_a_program_to_open_it(self):
         # A type the shell's association knows, and one it does not.
         self.registry("HKCR\\.splashok", "splashokfile")
@@ -195,6 +208,7 @@ class NewFolder(CheckCase):
         with open(os.path.join(folder, "manual.exe"), "rb") as f:
             self.assertEqual(f.read(2), b"MZ")
         self.assertTrue(os.path.isfile(os.path.join(content, "QRS.dat")))
+        self.assertTrue(os.path.isfile(os.path.join(content, "splashlaunch.ini")))
 
         status, out, err = run("--json", windows_path(os.path.join(folder, "manual.exe")))
         report = json.loads(out)
@@ -204,6 +218,13 @@ class NewFolder(CheckCase):
         self.assertEqual(others, [], report["findings"])
         self.assertLessEqual(status, 1)
         self.assertEqual(report["items"][29]["used_as"], '"Caf\u00e9"')
+        # The options file it wrote reads back as the defaults.
+        options = report["options"]
+        self.assertEqual((options["present"], options["taken"], options["encoding"]),
+                         (True, True, "ASCII"))
+        self.assertEqual(options["launch"], {"start": "after splash", "close": "after duration",
+                                             "longest": 60, "working folder": "as started",
+                                             "second start": "allowed"})
 
         # Never over what is there.
         status, out, err = run("--new", windows_path(os.path.join(folder, "manual")))

@@ -17,6 +17,7 @@
 #include "options.h"
 #include "platform/x11/x11_platform.h"
 #include "settings/items.h"
+#include "settings/launch_options.h"
 #include "settings/list_reader.h"
 #include "template.h"
 
@@ -272,6 +273,31 @@ TEST(Template, ValuesAsTheOptionsAsk) {
   }
 }
 
+// The options file a new folder holds reads back as no file at all; each
+// key stands in it, at its default, under its line of explanation, and
+// takes effect when the "; " before it is taken away.
+TEST(Template, OptionsReadBackAsTheDefaults) {
+  const std::string made = template_options();
+  X11Platform platform;
+  LaunchOptions read = parse_launch_options(made, "splashlaunch.ini", platform);
+  EXPECT_EQ(read.encoding, "ASCII");
+  EXPECT_EQ(made.substr(made.size() - 2), "\r\n");
+  for (const OptionKey& key : option_keys()) {
+    SCOPED_TRACE(key.name);
+    const std::string value = option_value(LaunchOptions{}, key);
+    EXPECT_EQ(option_value(read, key), value);
+    const std::string line = std::string("; ") + key.name + " = " + value + "\r\n";
+    std::size_t at = made.find(line);
+    ASSERT_NE(at, std::string::npos) << made;
+    std::size_t line_before = made.rfind("\r\n", at - 3) + 2;
+    EXPECT_EQ(made.substr(line_before, std::string(key.about).size() + 2),
+              std::string("; ") + key.about);
+    std::string taken = made;
+    taken.erase(at, 2);
+    EXPECT_EQ(option_value(parse_launch_options(taken, "splashlaunch.ini", platform), key), value);
+  }
+}
+
 TEST(Template, LauncherNames) {
   struct Case {
     std::string given, name, stem;
@@ -334,7 +360,8 @@ TEST(NewFolder, WrittenFolderPassesTheCheck) {
   NewFolder f = planned(s, "not yet/there/My Demo");
   Written w = write_new_folder(f);
   EXPECT_EQ(w.folders_made.size(), 3u);  // "not yet", "there", "My Demo content"
-  EXPECT_EQ(w.files.size(), 3u);
+  // QRS.dat, splashlaunch.ini, splash.jpg, readme.txt
+  EXPECT_EQ(w.files.size(), 4u);
   CheckOptions check;
   check.target = f.launcher.path("My Demo");
   check.current_dir = s.root.string();
@@ -342,6 +369,9 @@ TEST(NewFolder, WrittenFolderPassesTheCheck) {
   EXPECT_EQ(r.exit_status(), 0);
   for (const Finding& finding : r.findings)
     ADD_FAILURE() << finding.code << ": " << finding.message;
+  ASSERT_TRUE(r.options);
+  EXPECT_EQ(r.options->file, (fs::path(f.launcher.content_folder()) / options_file_name).string());
+  EXPECT_EQ(r.options->encoding, "ASCII");
 }
 
 TEST(NewFolder, NeverOverwrites) {

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "check.h"
+#include "report.h"
 #include "settings/shift.h"
 #include "test_folder.h"
 
@@ -252,6 +254,310 @@ TEST(Splashcheck, ShiftIsFoundWhereAValueIsMissing) {
   ASSERT_TRUE(shift);
   EXPECT_EQ(shift->first, 14);
   EXPECT_EQ(shift->offset, -1);
+}
+
+}  // namespace
+}  // namespace splashlaunch::check
+
+namespace splashlaunch::check {
+namespace {
+
+// A folder of the fixture's items with changes and, when given, a
+// splashlaunch.ini.
+struct OptionsFolder {
+  CheckFolder folder;
+  CheckResult result;
+  OptionsFolder(const std::map<int, std::string>& changes, const std::optional<std::string>& ini)
+      : folder([&] {
+          std::map<int, std::string> items = checkable_items();
+          for (const auto& [item, text] : changes) items[item] = text;
+          return items;
+        }()) {
+    if (ini) folder.launcher.write(*ini, options_file_name);
+    result = check_folder(folder);
+  }
+  std::string root() const { return folder.launcher.root().string(); }
+  std::string text() const {
+    std::ostringstream out;
+    write_text_report(out, result);
+    return out.str();
+  }
+  std::string json() const {
+    std::ostringstream out;
+    write_json_report(out, result);
+    return out.str();
+  }
+};
+
+// `{root}` stands for the folder's root, which each folder has its own.
+std::string with_root(std::string text, const std::string& root) {
+  for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) {
+    text.replace(at, 6, root);
+  }
+  return text;
+}
+
+TEST(Options, ThePlanInWords) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> ini;
+    std::map<int, std::string> changes;
+    std::string when, closes, starts_in, second_start;
+    std::vector<std::string> report_has, report_lacks;
+  };
+  const std::string click = ", or at once on a mouse press on the splash";
+  const std::string waits =
+      "when a window of the started program shows, after 5 seconds at the "
+      "earliest and 60 seconds after the start at the latest (then with a "
+      "line on standard error)";
+  const std::string as_started = "the folder the launcher is started from";
+  const std::string allowed = "launches again, with a splash of its own";
+  const Case cases[] = {
+      {"no file: as the settings alone say",
+       std::nullopt,
+       {},
+       "after 5 seconds, at tick 5" + click,
+       "as the target starts",
+       as_started,
+       allowed,
+       {"Options file:   no splashlaunch.ini: the defaults\n"},
+       {"closes:", "starts in:", "second start:"}},
+      {"an empty file: the defaults, said",
+       "",
+       {},
+       "after 5 seconds, at tick 5" + click,
+       "as the target starts",
+       as_started,
+       allowed,
+       {"Options file:   {root}/start content/splashlaunch.ini  (ASCII)\n",
+        "  closes:        as the target starts\n"},
+       {"starts in:", "second start:"}},
+      {"with the splash, closed by the countdown",
+       "[launch]\nstart = with splash\n",
+       {},
+       "with the splash, as soon as its first frame is on screen",
+       "after 5 seconds" + click,
+       as_started,
+       allowed,
+       {"  when:          with the splash, as soon as its first frame is on screen\n"},
+       {}},
+      {"with the splash, no press",
+       "[launch]\nstart = with splash\n",
+       {{22, "#FALSE#"}},
+       "with the splash, as soon as its first frame is on screen",
+       "after 5 seconds",
+       as_started,
+       allowed,
+       {"  closes:        after 5 seconds\n"},
+       {}},
+      {"after the splash, until the window shows",
+       "[launch]\nclose = when window shows\n",
+       {},
+       "after 5 seconds, at tick 5" + click,
+       waits + "; at once on a second mouse press",
+       as_started,
+       allowed,
+       {"  closes:        " + waits},
+       {}},
+      {"with the splash, until the window shows",
+       "[launch]\nstart = with splash\nclose = when window shows\nlongest = 90\n",
+       {{22, "#FALSE#"}},
+       "with the splash, as soon as its first frame is on screen",
+       "when a window of the started program shows, after 5 seconds at the earliest and 90 "
+       "seconds after the start at the latest (then with a line on standard error)",
+       as_started,
+       allowed,
+       {},
+       {}},
+      {"no splash: at once, whatever the file says",
+       "[launch]\nstart = with splash\nclose = when window shows\nsecond start = brings the "
+       "first forward\n",
+       {{10, "#FALSE#"}},
+       "at once, without a splash",
+       "",
+       as_started,
+       "launches again: there is no splash to bring forward",
+       {},
+       {"closes:"}},
+      {"the launcher's own folder",
+       "[launch]\nworking folder = launcher\n",
+       {},
+       "after 5 seconds, at tick 5" + click,
+       "as the target starts",
+       "the launcher's own folder: \"{root}\"",
+       allowed,
+       {"  starts in:     the launcher's own folder: \"{root}\"\n"},
+       {"second start:"}},
+      {"the folder of the file opened",
+       "[launch]\nworking folder = target\n",
+       {{48, "\"without shell\""}, {44, "\"project\""}},
+       "after 5 seconds, at tick 5" + click,
+       "as the target starts",
+       "the folder of the file opened: \"{root}\"",
+       allowed,
+       {},
+       {}},
+      {"a file named without a folder",
+       "[launch]\nworking folder = target\n",
+       {{48, "\"without shell\""}},
+       "after 5 seconds, at tick 5" + click,
+       "as the target starts",
+       "the folder of the file opened, which is the folder the launcher is started from",
+       allowed,
+       {},
+       {}},
+      {"a second start brings the first forward",
+       "[launch]\nsecond start = brings the first forward\n",
+       {},
+       "after 5 seconds, at tick 5" + click,
+       "as the target starts",
+       as_started,
+       "starts nothing while this splash shows, brings it to the front and ends with status 0",
+       {"  second start:  starts nothing while this splash shows"},
+       {"starts in:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionsFolder f(c.changes, c.ini);
+    const LaunchPlan& p = f.result.plan;
+    ASSERT_TRUE(p.resolved) << listed(f.result);
+    EXPECT_EQ(p.when, c.when);
+    EXPECT_EQ(p.closes, c.closes);
+    EXPECT_EQ(p.starts_in, with_root(c.starts_in, f.root()));
+    EXPECT_EQ(p.second_start, c.second_start);
+    std::string text = f.text();
+    for (const std::string& has : c.report_has) {
+      EXPECT_NE(text.find(with_root(has, f.root())), std::string::npos) << has << "\n" << text;
+    }
+    for (const std::string& lacks : c.report_lacks) {
+      EXPECT_EQ(text.find(lacks), std::string::npos) << lacks << "\n" << text;
+    }
+  }
+}
+
+// ASCII text as UTF-16 little-endian, with its mark, as Notepad saves it.
+std::string utf16_le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// The object the top-level `key` opens in `json`, braces and all.
+std::string json_object(const std::string& json, const std::string& key) {
+  std::size_t at = json.find("\n  \"" + key + "\": {");
+  if (at == std::string::npos) return "";
+  std::size_t open = json.find('{', at), end = open;
+  for (int depth = 0; end < json.size(); ++end) {
+    depth += json[end] == '{' ? 1 : json[end] == '}' ? -1 : 0;
+    if (depth == 0) break;
+  }
+  return json.substr(open, end + 1 - open);
+}
+
+TEST(Options, TheJsonReport) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> ini;
+    std::vector<std::string> options_has, options_lacks, launch_has, finding_has;
+  };
+  const Case cases[] = {
+      {"no file",
+       std::nullopt,
+       {"\"file\": \"{root}/start content/splashlaunch.ini\"", "\"present\": false",
+        "\"taken\": true", "\"start\": \"after splash\"", "\"close\": \"after duration\"",
+        "\"longest\": 60", "\"working folder\": \"as started\"", "\"second start\": \"allowed\""},
+       {"\"encoding\""},
+       {"\"closes\": \"as the target starts\"",
+        "\"starts_in\": \"the folder the launcher is started from\""},
+       {}},
+      {"every key, in UTF-16",
+       utf16_le("[launch]\r\nlongest=9\r\nclose=when window shows\r\n"),
+       {"\"present\": true", "\"taken\": true", "\"encoding\": \"UTF-16 little-endian\"",
+        "\"longest\": 9", "\"close\": \"when window shows\""},
+       {},
+       {"\"closes\": \"when a window of the started program shows, after 5 seconds at the "
+        "earliest and 9 seconds"},
+       {}},
+      {"a mistake",
+       "[launch]\n\nlongest = 1.5\n",
+       {"\"present\": true", "\"taken\": false"},
+       {"\"encoding\"", "\"launch\""},
+       {"\"closes\": \"as the target starts\""},
+       {"\"code\": \"ini_not_a_number\"", "\"file\": \"{root}/start content/splashlaunch.ini\"",
+        "\"line\": 3", "\"value\": \"\\\"1.5\\\"\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionsFolder f({}, c.ini);
+    std::string json = f.json(), options = json_object(json, "options");
+    ASSERT_NE(options, "") << json;
+    for (const std::string& has : c.options_has) {
+      EXPECT_NE(options.find(with_root(has, f.root())), std::string::npos) << has << options;
+    }
+    for (const std::string& lacks : c.options_lacks) {
+      EXPECT_EQ(options.find(lacks), std::string::npos) << lacks << options;
+    }
+    std::string launch = json_object(json, "launch");
+    for (const std::string& has : c.launch_has) {
+      EXPECT_NE(launch.find(with_root(has, f.root())), std::string::npos) << has << launch;
+    }
+    // The first finding's object: findings hold no object of their own.
+    std::size_t open = json.find('{', json.find("\"findings\": ["));
+    std::string finding = json.substr(std::min(open, json.size()), json.find('}', open) - open);
+    for (const std::string& has : c.finding_has) {
+      EXPECT_NE(finding.find(with_root(has, f.root())), std::string::npos) << has << json;
+    }
+  }
+}
+
+// A mistake in the file is the launcher's failure, told as a finding of
+// that file, with its line; the plan still reads as the settings say.
+TEST(Options, AMistakeIsAFindingOfItsFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const CheckFolder&)> write;
+    const char* code;
+    Severity severity;
+    int line;
+    std::string report_line;
+  };
+  auto ini = [](std::string text) {
+    return [text](const CheckFolder& f) { f.launcher.write(text, options_file_name); };
+  };
+  const Case cases[] = {
+      {"a key misspelt", ini("[launch]\r\nstart = with splash\r\nstrat = after splash\r\n"),
+       "ini_unknown_key", Severity::error, 3,
+       "  error   splashlaunch.ini, line 3, \"after splash\" [ini_unknown_key]\n"
+       "          [launch] has no key \"strat\".\n"
+       "          hint: Did you mean \"start\"?"},
+      {"a folder in its place",
+       [](const CheckFolder& f) {
+         std::filesystem::create_directory(f.launcher.content() / options_file_name);
+       },
+       "ini_unreadable", Severity::error, 0, "  error   splashlaunch.ini [ini_unreadable]\n"},
+      {"longest shorter than the countdown",
+       ini("[launch]\nstart = with splash\nclose = when window shows\nlongest = 3\n"),
+       "longest_before_countdown", Severity::warning, 0,
+       "  warning splashlaunch.ini longest 3 [longest_before_countdown]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckFolder folder(checkable_items());
+    c.write(folder);
+    CheckResult r = check_folder(folder);
+    ASSERT_EQ(r.findings.size(), 1u) << listed(r);
+    const Finding& f = r.findings[0];
+    EXPECT_EQ(f.code, c.code);
+    EXPECT_EQ(f.severity, c.severity);
+    EXPECT_EQ(f.line, c.line);
+    EXPECT_EQ(f.file, (folder.launcher.content() / options_file_name).string());
+    EXPECT_EQ(f.item, 0);
+    EXPECT_EQ(r.exit_status(), c.severity == Severity::error ? 2 : 1);
+    EXPECT_TRUE(r.plan.resolved);
+    std::ostringstream text;
+    write_text_report(text, r);
+    EXPECT_NE(text.str().find(c.report_line), std::string::npos) << text.str();
+  }
 }
 
 }  // namespace

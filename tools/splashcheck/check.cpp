@@ -243,6 +243,58 @@ void check_extra_items(CheckResult& r, const CheckSetup& setup) {
   }
 }
 
+// splashlaunch.ini, read as the launcher reads it; its mistake is the
+// launcher's own failure.
+void read_options(CheckResult& r, const Platform& platform) {
+  r.options_file = options_file(r.base_path, platform.path_separator());
+  try {
+    r.options = read_launch_options(r.base_path, platform);
+  } catch (const Failure& failure) {
+    Finding f = failure_finding(Severity::error, failure.info());
+    f.file = failure.info().file.empty() ? r.options_file : failure.info().file;
+    if (!f.value.empty()) f.value = splashlaunch::quoted(f.value);
+    r.findings.push_back(std::move(f));
+  }
+}
+
+// The options with the settings: a splash that waits for the started
+// program's window from its first frame on, but not as long as its own
+// countdown, is cut short by longest.
+void check_options(CheckResult& r) {
+  if (!r.options || r.plan.launch_tick <= 0) return;
+  const LaunchOptions& o = *r.options;
+  if (o.start != LaunchOptions::Start::with_splash ||
+      o.close != LaunchOptions::Close::when_window_shows || o.longest >= r.plan.launch_tick) {
+    return;
+  }
+  std::string longest = std::to_string(o.longest), duration = std::to_string(r.plan.launch_tick);
+  Finding f{Severity::warning,
+            "longest_before_countdown",
+            0,
+            "longest",
+            longest,
+            "The target starts with the splash and the splash waits for its window, but "
+            "longest is " +
+                longest + " seconds, shorter than the countdown of " + duration +
+                ": the splash closes after " + longest +
+                " seconds, window or not, and says on standard error that none showed.",
+            "Make longest at least " + duration + ", the duration (item 20)."};
+  f.file = o.file;
+  r.findings.push_back(std::move(f));
+}
+
+// The folder the target starts in, as the launcher works it out for the
+// options' working folder: it starts the target on the null platform.
+std::string working_folder(const CheckResult& r) {
+  if (!r.options || r.options->working_folder == LaunchOptions::WorkingFolder::as_started) {
+    return "";
+  }
+  LaunchOptions only_the_folder;
+  only_the_folder.working_folder = r.options->working_folder;
+  Outcome o = play(r.setup, r.settings, 0, only_the_folder);
+  return o.launch ? o.launch->working_folder : "";
+}
+
 void check_splash_size(CheckResult& r, const Outcome& o) {
   if (!o.laid_out || !o.scene) return;
   const Scene& s = *o.scene;
@@ -341,6 +393,7 @@ CheckResult run_check(const CheckOptions& options) {
   r.item_count = static_cast<int>(items.values.size());
   add_rows(r, items);
   check_extra_items(r, setup);
+  read_options(r, platform);
 
   if (r.item_count < item_count) {
     r.findings.push_back(
@@ -502,6 +555,10 @@ CheckResult run_check(const CheckOptions& options) {
   check_splash_size(r, outcome);
   check_caption(r, outcome);
   r.plan = plan_launch(*r.settings, outcome, setup.program, options.current_dir, r.findings);
+  if (r.plan.resolved) {
+    describe_options(r.plan, r.options.value_or(LaunchOptions{}), working_folder(r));
+    check_options(r);
+  }
 
   finish_findings(r, items);
   return r;

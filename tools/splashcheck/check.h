@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "locate.h"
+#include "settings/launch_options.h"
 #include "settings/list_reader.h"
 #include "simulate.h"
 
@@ -25,7 +26,8 @@ struct Finding {
   std::string value;  // as the launcher describes it: "max", 3, #TRUE#, (empty)
   std::string message;
   std::string hint;
-  int line = 0;  // where the item starts in the settings file; 0 unknown
+  int line = 0;        // where the item starts in the settings file; 0 unknown
+  std::string file{};  // the file at fault when it is not the settings file
 };
 
 struct ItemRow {
@@ -45,8 +47,11 @@ struct LaunchPlan {
   std::vector<std::string> argv;
   int show_command = 0;
   std::string show_meaning;
-  std::string when;
-  int launch_tick = -1;  // 0 at once
+  std::string when;          // when the target starts
+  std::string closes;        // when the splash closes; empty without a splash
+  std::string starts_in;     // the folder the target starts in
+  std::string second_start;  // what a start does while this splash shows
+  int launch_tick = -1;      // 0 at once
   bool on_click = false;
   std::vector<std::string> notes;
 };
@@ -63,6 +68,11 @@ struct CheckResult {
   std::string settings_file;
   std::string encoding;
   int item_count = 0;
+  // splashlaunch.ini: where it is looked for, and what was read from it
+  // (the defaults when there is none); empty when it has a mistake, which
+  // is a finding.
+  std::string options_file;
+  std::optional<LaunchOptions> options;
   std::vector<ItemRow> items;
   std::vector<Finding> findings;
   LaunchPlan plan;
@@ -85,6 +95,12 @@ CheckResult run_check(const CheckOptions& options);
 LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
                        const ProgramLocation& program, const std::string& current_dir,
                        std::vector<Finding>& findings);
+
+// What splashlaunch.ini makes of the plan: when the target starts and the
+// splash closes, the folder it starts in (`folder`, the launcher's own
+// answer, empty when it starts in the launcher's current folder), and what a
+// second start does.
+void describe_options(LaunchPlan& plan, const LaunchOptions& options, const std::string& folder);
 
 // What a show_command means to the started window.
 std::string show_meaning(int show_command);

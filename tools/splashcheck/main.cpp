@@ -38,7 +38,8 @@ int make_preview(const Options& o, const sc::CheckResult& r) {
   }
   // Drawn from the launcher's own start when it gets that far; otherwise
   // from the settings with the failing items replaced, and said so.
-  bool exact = r.replaced_items.empty() && r.outcome && r.outcome->picture_failures.empty();
+  bool exact =
+      r.replaced_items.empty() && r.options && r.outcome && r.outcome->picture_failures.empty();
   sc::Outcome run = exact ? sc::play(r.setup, std::nullopt, o.frame)
                           : sc::play(r.setup, r.settings, o.frame);
   if (!exact) {

@@ -217,3 +217,74 @@ LaunchPlan plan_launch(const SplashSettings& settings, const Outcome& outcome,
 }
 
 }  // namespace splashlaunch::check
+
+namespace splashlaunch::check {
+
+namespace {
+
+std::string seconds(int n) { return std::to_string(n) + (n == 1 ? " second" : " seconds"); }
+
+}  // namespace
+
+void describe_options(LaunchPlan& plan, const LaunchOptions& o, const std::string& folder) {
+  using O = LaunchOptions;
+  const bool splash = plan.launch_tick != 0;
+  const bool with_splash = o.start == O::Start::with_splash;
+  if (splash && with_splash) plan.when = "with the splash, as soon as its first frame is on screen";
+
+  // A press starts a target that has not started yet; the next one closes
+  // the splash.
+  std::string press;
+  if (plan.on_click) press = with_splash ? "a mouse press on the splash" : "a second mouse press";
+  std::string countdown =
+      plan.launch_tick > 0 ? "after " + seconds(plan.launch_tick) : "when the countdown runs out";
+  if (!splash) {
+    plan.closes.clear();
+  } else if (o.close == O::Close::when_window_shows) {
+    plan.closes = "when a window of the started program shows, " +
+                  (plan.launch_tick > 0 ? countdown : "once the countdown has run out") +
+                  " at the earliest and " + seconds(o.longest) +
+                  " after the start at the latest (then with a line on standard error)" +
+                  (press.empty() ? "" : "; at once on " + press);
+  } else if (with_splash) {
+    plan.closes = countdown + (press.empty() ? "" : ", or at once on " + press);
+  } else {
+    plan.closes = "as the target starts";
+  }
+
+  const std::string named = folder.empty() ? "" : ": " + splashlaunch::quoted(folder);
+  const std::string of_target =
+      plan.shell_open ? "the folder of the file opened" : "the folder of the program started";
+  // A name without a folder: a file is looked for in the folder the
+  // launcher is started from, a program along the search path.
+  switch (o.working_folder) {
+    case O::WorkingFolder::as_started:
+      plan.starts_in = "the folder the launcher is started from";
+      break;
+    case O::WorkingFolder::launcher:
+      plan.starts_in = "the launcher's own folder" + named;
+      break;
+    case O::WorkingFolder::target:
+      if (!folder.empty()) {
+        plan.starts_in = of_target + named;
+      } else if (plan.shell_open) {
+        plan.starts_in = of_target + ", which is the folder the launcher is started from";
+      } else {
+        plan.starts_in = of_target +
+                         ", which is not found; so the folder the launcher is "
+                         "started from";
+      }
+      break;
+  }
+
+  if (o.second_start == O::SecondStart::allowed) {
+    plan.second_start = "launches again, with a splash of its own";
+  } else if (!splash) {
+    plan.second_start = "launches again: there is no splash to bring forward";
+  } else {
+    plan.second_start =
+        "starts nothing while this splash shows, brings it to the front and ends with status 0";
+  }
+}
+
+}  // namespace splashlaunch::check

@@ -62,6 +62,20 @@ std::string launch_kind(const LaunchPlan& p) {
   return p.shell_open ? opener_words() : "run the command line";
 }
 
+// The file's name alone: the report's head gives its folder.
+std::string leaf(const std::string& path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool options_read(const CheckResult& r) { return r.options && !r.options->file.empty(); }
+
+std::string options_line(const CheckResult& r) {
+  if (!r.options) return r.options_file + "  (not taken: see the findings)";
+  if (r.options->file.empty()) return std::string("no ") + options_file_name + ": the defaults";
+  return r.options->file + "  (" + r.options->encoding + ")";
+}
+
 }  // namespace
 
 void write_text_report(std::ostream& out, const CheckResult& r) {
@@ -73,6 +87,7 @@ void write_text_report(std::ostream& out, const CheckResult& r) {
       out << "  (" << r.encoding << ", " << r.item_count << " of 48 items)";
     }
     out << "\n";
+    if (!r.options_file.empty()) out << "Options file:   " << options_line(r) << "\n";
   }
   out << "Screen:         " << r.screen.screen.width << " x " << r.screen.screen.height
       << " pixels at " << r.screen.dpi << " DPI\n";
@@ -107,6 +122,15 @@ void write_text_report(std::ostream& out, const CheckResult& r) {
     }
     out << "  window state:  show_command " << p.show_command << " (" << p.show_meaning << ")\n";
     out << "  when:          " << p.when << "\n";
+    // Without the file the launch goes as the settings alone say, and the
+    // plan reads as it always has.
+    if (options_read(r) && !p.closes.empty()) out << "  closes:        " << p.closes << "\n";
+    if (r.options && r.options->working_folder != LaunchOptions::WorkingFolder::as_started) {
+      out << "  starts in:     " << p.starts_in << "\n";
+    }
+    if (r.options && r.options->second_start != LaunchOptions::SecondStart::allowed) {
+      out << "  second start:  " << p.second_start << "\n";
+    }
     for (const std::string& n : p.notes) out << "  note: " << n << "\n";
   }
   std::string splash = splash_line(r);
@@ -125,6 +149,7 @@ void write_text_report(std::ostream& out, const CheckResult& r) {
   if (r.findings.empty()) out << "  none\n";
   for (const Finding& f : r.findings) {
     out << "  " << padded(severity_name(f.severity), 8);
+    if (!f.file.empty()) out << leaf(f.file) << (f.line > 0 ? ", " : " ");
     if (f.line > 0) out << "line " << f.line << ", ";
     if (f.item > 0) out << "item " << f.item << " ";
     if (!f.field.empty()) out << f.field << " ";
@@ -149,6 +174,32 @@ void write_json_report(std::ostream& out, const CheckResult& r) {
   }
   if (!r.encoding.empty()) j.field("encoding", r.encoding);
   j.field("item_count", r.item_count);
+  if (!r.options_file.empty()) {
+    j.key("options").begin_object();
+    j.field("file", r.options_file);
+    // A file with a mistake is there, though nothing of it is taken.
+    j.field("present", !r.options || !r.options->file.empty());
+    j.field("taken", r.options.has_value());
+    if (options_read(r)) j.field("encoding", r.options->encoding);
+    if (r.options) {
+      const char* section = nullptr;
+      for (const OptionKey& k : option_keys()) {
+        if (!section || std::string(section) != k.section) {
+          if (section) j.end_object();
+          section = k.section;
+          j.key(section).begin_object();
+        }
+        std::string value = option_value(*r.options, k);
+        if (k.keywords.empty()) {
+          j.field(k.name, std::stoll(value));
+        } else {
+          j.field(k.name, value);
+        }
+      }
+      if (section) j.end_object();
+    }
+    j.end_object();
+  }
   j.key("screen").begin_object();
   j.field("width", r.screen.screen.width).field("height", r.screen.screen.height);
   j.field("dpi", static_cast<long long>(r.screen.dpi));
@@ -182,6 +233,8 @@ void write_json_report(std::ostream& out, const CheckResult& r) {
     }
     j.field("show_command", p.show_command).field("show_meaning", p.show_meaning);
     j.field("launch_tick", p.launch_tick).field("on_click", p.on_click).field("when", p.when);
+    j.field("closes", p.closes).field("starts_in", p.starts_in);
+    j.field("second_start", p.second_start);
     j.key("notes").begin_array();
     for (const std::string& n : p.notes) j.value(n);
     j.end_array();
@@ -207,6 +260,7 @@ void write_json_report(std::ostream& out, const CheckResult& r) {
     j.field("severity", severity_name(f.severity)).field("code", f.code);
     j.key("item");
     if (f.item > 0) j.value(f.item); else j.null();
+    if (!f.file.empty()) j.field("file", f.file);
     if (f.line > 0) j.field("line", f.line);
     j.field("field", f.field).field("value", f.value).field("message", f.message);
     if (!f.hint.empty()) j.field("hint", f.hint);

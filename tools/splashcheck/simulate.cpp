@@ -37,7 +37,8 @@ std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup) {
 
 // The start sequence from the point where the settings have been read,
 // with settings given.
-std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings) {
+std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings,
+                                    const LaunchOptions& options) {
   auto session = std::make_unique<Session>(setup);
   // Unstretched, the element takes the picture's size; the area's size
   // keeps the rest of the layout as the author meant it.
@@ -46,12 +47,15 @@ std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSetting
   session->platform.stand_in_picture = [area](PictureBound bound) {
     return missing_picture(bound.stretched ? bound.size : area);
   };
-  session->program.start_with(settings);
+  session->program.start_with(settings, options);
   return session;
 }
 
-Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings, int frame) {
-  auto start = [&] { return settings ? start_with(setup, *settings) : start_as_launcher(setup); };
+Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings, int frame,
+             const LaunchOptions& options) {
+  auto start = [&] {
+    return settings ? start_with(setup, *settings, options) : start_as_launcher(setup);
+  };
   std::unique_ptr<Session> session = start();
   NullPlatform& platform = session->platform;
   Program& program = session->program;

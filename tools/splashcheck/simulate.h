@@ -46,10 +46,11 @@ struct Session {
 // As the launcher starts: Load, which reads the settings file itself.
 std::unique_ptr<Session> start_as_launcher(const CheckSetup& setup);
 
-// The same start from settings given rather than read, so a check can go
-// on past a fault it has already found; a picture that cannot be read is
-// replaced by a placeholder.
-std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings);
+// The same start from settings and options given rather than read, so a
+// check can go on past a fault it has already found; a picture that cannot
+// be read is replaced by a placeholder.
+std::unique_ptr<Session> start_with(const CheckSetup& setup, const SplashSettings& settings,
+                                    const LaunchOptions& options = {});
 
 // No launcher waits this long; a duration beyond it is reported as such.
 inline constexpr int tick_limit = 36000;
@@ -66,10 +67,13 @@ struct Outcome {
   std::vector<std::string> picture_failures;
 };
 
-// Starts (from `settings` when given, else as the launcher), then ticks
-// until the launch; `frame` is how many ticks the kept scene is taken after.
-Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings,
-             int frame = 0);
+// Starts (from `settings` and `options` when given, else as the launcher),
+// then ticks until the launch; `frame` is how many ticks the kept scene is
+// taken after. No first frame is told shown and no window of the target
+// shows, so with start and close other than their defaults launch_tick is
+// when the run ends rather than when the target started.
+Outcome play(const CheckSetup& setup, const std::optional<SplashSettings>& settings, int frame = 0,
+             const LaunchOptions& options = {});
 
 // Whether two runs do the same for the user: same window, same launch, same
 // moment. Failures are compared only for being there or not.

@@ -12,6 +12,7 @@
 #include "preview.h"
 #include "settings/items.h"
 #include "settings/keywords.h"
+#include "settings/launch_options.h"
 #include "settings/list_reader.h"
 #include "settings/splash_settings.h"
 #include "simulate.h"
@@ -203,6 +204,37 @@ std::string template_settings(const std::string& title, const std::map<int, Sett
   return out;
 }
 
+std::string template_options() {
+  std::string out;
+  out += "; splashlaunch.ini: how the launch goes, beyond what QRS.dat says.";
+  out += crlf;
+  out += "; Each key stands at its default; take away the \"; \" before one to change it.";
+  out += crlf;
+  const char* section = nullptr;
+  for (const OptionKey& key : option_keys()) {
+    if (!section || std::string(section) != key.section) {
+      section = key.section;
+      out += crlf;
+      out += '[';
+      out += section;
+      out += ']';
+      out += crlf;
+    }
+    out += crlf;
+    out += "; ";
+    out += key.about;
+    out += ". ";
+    out += option_hint(key);
+    out += crlf;
+    out += "; ";
+    out += key.name;
+    out += " = ";
+    out += option_value(LaunchOptions{}, key);
+    out += crlf;
+  }
+  return out;
+}
+
 int caption_lines_needed(const std::string& settings, const NewLauncher& l) {
   CheckSetup setup{ProgramLocation{l.folder, l.stem}, ScreenSetup{}};
   NullPlatform platform(host_platform());
@@ -237,6 +269,9 @@ std::string template_readme(const NewFolderOptions& o, const NewLauncher& l) {
       "The splash picture is " + settings + "/splash.jpg, a placeholder of " +
           std::to_string(o.width) + " x " + std::to_string(o.height),
       "pixels: replace it with your own picture, a JPEG or a PNG of that size.",
+      "",
+      "To start the program with the splash, or keep the splash until its",
+      "window shows, see " + settings + "/splashlaunch.ini.",
       "",
       "Check the folder after each change:  splashcheck \"" + l.path(l.name) + "\"",
   };
@@ -297,6 +332,8 @@ NewFolder plan_new_folder(const NewFolderOptions& o) {
   }
   std::string content = l.content_folder();
   f.files.push_back({utf8_name(utf8_path(content) / "QRS.dat"), settings, "", "the settings"});
+  f.files.push_back({utf8_name(utf8_path(content) / options_file_name), template_options(), "",
+                     "the launch options, each at its default"});
   f.files.push_back({utf8_name(utf8_path(content) / "splash.jpg"),
                      jpeg_bytes(placeholder_picture(o.width, o.height)), "",
                      "a placeholder picture of " + std::to_string(o.width) + " x " +

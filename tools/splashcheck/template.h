@@ -34,6 +34,12 @@ std::map<int, SettingValue> template_values(const NewFolderOptions& options,
 // text is not ASCII, which every reader of the file takes as UTF-8.
 std::string template_settings(const std::string& title, const std::map<int, SettingValue>& values);
 
+// splashlaunch.ini with every key of the reader's table commented out at
+// its default, each under a line saying what it does and what it takes, so
+// that taking away the "; " before a key is all a change needs. ASCII,
+// CR LF line ends.
+std::string template_options();
+
 // The text bar's lines that the caption in `settings` needs, laid out and
 // measured as the launcher would, on the default screen.
 int caption_lines_needed(const std::string& settings, const NewLauncher& launcher);
