@@ -22,7 +22,9 @@ Action Countdown::tick() {
   // came some time before the first of them.
   ++ticks_since_start_;
   if (!waiting_.close_when_window_shows) return run_out() ? Action::end : Action::redraw;
-  if (window_shown_ && run_out()) return Action::end;
+  // Once the window has shown, only the countdown holds the splash; the
+  // bound is for the wait for the window.
+  if (window_shown_) return run_out() ? Action::end : Action::redraw;
   if (ticks_since_start_ >= waiting_.longest) return Action::timed_out;
   return Action::redraw;
 }

@@ -116,7 +116,7 @@ TEST(LaunchOptions, Mistakes) {
       {"an underscore for a blank", "[launch]\nworking_folder = target\n", "ini_unknown_key", 2,
        "Did you mean \"working folder\"?"},
       {"a key no one meant", "[launch]\ncolour = red\n", "ini_unknown_key", 2,
-       "Its keys are start, close, longest, working folder or second start."},
+       "Its keys are start, close, longest, working folder and second start."},
       {"a keyword cut short", "[launch]\nclose = when window\n", "ini_unknown_keyword", 2,
        "Did you mean \"when window shows\"?"},
       {"a keyword a letter off", "[launch]\nstart = with splah\n", "ini_unknown_keyword", 2,

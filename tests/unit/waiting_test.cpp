@@ -24,7 +24,7 @@ struct WaitingRun {
     platform.location = {dir.root().string(), "start"};
     platform.separator = static_cast<char>(std::filesystem::path::preferred_separator);
     platform.pictures[(dir.content() / "splash.jpg").string()] = {400, 300};
-    platform.programs.insert("/usr/bin/viewer");
+    platform.programs.insert(std::string("/usr/bin") + platform.separator + "viewer");
     program = std::make_unique<Program>(platform);
   }
 
@@ -77,6 +77,12 @@ TEST(Waiting, WhenTheTargetStartsAndTheSplashCloses) {
       {after_splash_until_window, "FTTTTTTW", ".....sse", 0},
       // No window: the splash closes `longest` ticks after the start.
       {with_splash_until_window, "FTTTTTTTT", "sssssssse", 0},
+      // A window before the bound: the countdown closes the splash, the
+      // bound does not.
+      {"[launch]\nstart = with splash\nclose = when window shows\nlongest = 2\n",
+       "FTWTTTT", "sssssse", 0},
+      {"[launch]\nstart = with splash\nclose = when window shows\nlongest = 2\n", "FTT",
+       "sse", 0},
       // A press starts at once, a second one closes the splash.
       {after_splash_until_window, "FTPTP", "..sse", 0},
       {with_splash_until_window, "FP", "se", 0},

@@ -259,7 +259,7 @@ void read_options(CheckResult& r, const Platform& platform) {
 
 // The options with the settings: a splash that waits for the started
 // program's window from its first frame on, but not as long as its own
-// countdown, is cut short by longest.
+// countdown, is cut short by longest when the window is late.
 void check_options(CheckResult& r) {
   if (!r.options || r.plan.launch_tick <= 0) return;
   const LaunchOptions& o = *r.options;
@@ -276,8 +276,8 @@ void check_options(CheckResult& r) {
             "The target starts with the splash and the splash waits for its window, but "
             "longest is " +
                 longest + " seconds, shorter than the countdown of " + duration +
-                ": the splash closes after " + longest +
-                " seconds, window or not, and says on standard error that none showed.",
+                ": unless the program's window shows within " + longest +
+                " seconds, the splash closes before its countdown has run out.",
             "Make longest at least " + duration + ", the duration (item 20)."};
   f.file = o.file;
   r.findings.push_back(std::move(f));
