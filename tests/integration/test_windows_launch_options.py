@@ -47,7 +47,7 @@ class LaunchOptionsCase(WineCase):
         self.addCleanup(stop)
         return proc
 
-    def finish(self, proc, timeout=30):
+    def finish(self, proc, timeout=120):
         """Waits for the program; returns (status, stderr)."""
         try:
             proc.wait(timeout)

@@ -165,6 +165,24 @@ TEST(Splashcheck, PlanOfAnOpenInTheProgramsFolder) {
   EXPECT_EQ(r.plan.what, (folder.launcher.root() / "readme.txt").string());
 }
 
+TEST(Splashcheck, AnAddressIsNoMissingFile) {
+  for (const char* address : {"mailto:someone@example.org", "https://example.org/"}) {
+    std::map<int, std::string> items = checkable_items();
+    items[48] = "\"without shell\"";
+    items[44] = "\"current\"";
+    items[4] = std::string("\"") + address + "\"";
+    CheckFolder folder(items);
+    CheckResult r = check_folder(folder);
+    for (const Finding& f : r.findings) EXPECT_NE(f.code, "target_missing") << address;
+    std::string notes;
+    for (const std::string& n : r.plan.notes) notes += n + "\n";
+    EXPECT_NE(notes.find(std::string("\"") + address +
+                         "\" is an address, not a file: the desktop opens it"),
+              std::string::npos)
+        << notes;
+  }
+}
+
 TEST(Splashcheck, ArgumentsOfTheProgramAreNoSplitName) {
   std::map<int, std::string> items = checkable_items();
   items[6] = "\"cat -n\"";

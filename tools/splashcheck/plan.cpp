@@ -56,7 +56,9 @@ void check_file(const std::string& name, int item, bool opened_by_launcher,
     return;
   }
   if (is_address(name)) {
-    plan.notes.push_back(splashlaunch::quoted(name) + " is an address, handed over as it is.");
+    plan.notes.push_back(splashlaunch::quoted(name) +
+                         " is an address, not a file: the desktop opens it with the program set "
+                         "for its scheme.");
     return;
   }
   fs::path p = to_path(name);
