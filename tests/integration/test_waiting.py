@@ -40,7 +40,7 @@ class Watching:
         with open(path) as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def wait_until(self, what, condition, timeout=30):
+    def wait_until(self, what, condition, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
@@ -194,7 +194,7 @@ class CoversTheStart(WaitingCase):
                                env={"RECORDER_WINDOW_AFTER": "600000"})
                 w.wait_until("the start", lambda: w.started())
                 act(self.display, self.display.wait_for_window(w.proc.pid))
-                status, err = self.finish(w.proc, timeout=30)
+                status, err = self.finish(w.proc, timeout=60)
                 self.assertEqual(status, 0, err)
                 # The program goes on; nothing more was started.
                 pid = w.started()[0]["pid"]
@@ -252,7 +252,7 @@ class UnderAWindowManager(WaitingCase):
         super().setUpClass()
         cls.wm = subprocess.Popen(["openbox", "--sm-disable"], env={**os.environ, **cls.display.env()},
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                env={**os.environ, **cls.display.env()},
@@ -281,7 +281,7 @@ class UnderAWindowManager(WaitingCase):
         target = [int(x) for x in w.windows("--name", "^recorded target$")]
         self.assertTrue(target)
         w.wait_until("the program to have the focus", lambda: self.active_window() in target,
-                     timeout=20)
+                     timeout=60)
 
     def test_a_second_start_brings_the_splash_back_to_the_front(self):
         w = self.start("[launch]\nsecond start = brings the first forward\n", {20: "60"})

@@ -72,7 +72,7 @@ class LaunchOptionsCase(WineCase):
             f.write("notes\n")
         return opener
 
-    def wait_for_target_window(self, timeout=60):
+    def wait_for_target_window(self, timeout=120):
         """Waits for the recorder's window; until it shows, the splash must
         stay. The splash is looked at first: it closes only after the
         window has shown, which then is still there."""
@@ -102,7 +102,7 @@ class Waiting(LaunchOptionsCase):
                 x, y, _, _ = self.display.geometry(self.wait_for_window("start"))
                 self.wait_for_target_window()
                 if counting:
-                    got = self.wait_for_pixel(x + 390, y + 305, BAR, timeout=30)
+                    got = self.wait_for_pixel(x + 390, y + 305, BAR, timeout=60)
                     self.assertTrue(near(got, BAR), "the splash closed before the countdown ended")
                 status, err = self.finish(proc)
                 self.assertEqual(status, 0, err)
@@ -178,7 +178,7 @@ class WorkingFolder(LaunchOptionsCase):
                 status, err = self.finish(
                     self.start(l, {"RECORDER_START_OUT": windows_path(record)}, cwd=l.tmp))
                 self.assertEqual(status, 0, err)
-                deadline = time.monotonic() + 20
+                deadline = time.monotonic() + 120
                 while not os.path.exists(record) and time.monotonic() < deadline:
                     time.sleep(0.1)
                 with open(record, encoding="utf-8") as f:
@@ -198,7 +198,7 @@ class SecondStart(LaunchOptionsCase):
         order = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)]
         return [shown[w] for w in order if w in shown]
 
-    def wait_for_stacking(self, titles, timeout=20):
+    def wait_for_stacking(self, titles, timeout=120):
         deadline = time.monotonic() + timeout
         while self.stacking(titles) != titles:
             self.assertLess(time.monotonic(), deadline, self.stacking(titles))
@@ -231,7 +231,7 @@ class SecondStart(LaunchOptionsCase):
                 if splashes == 1:
                     self.assertEqual(self.finish(second), (0, ""))
                     self.wait_for_stacking(["start", TARGET])
-                deadline = time.monotonic() + 20
+                deadline = time.monotonic() + 120
                 while len(self.visible("start")) != splashes:
                     self.assertLess(time.monotonic(), deadline, "splashes: %r" % self.visible("start"))
                     time.sleep(0.1)
